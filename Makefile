@@ -1,0 +1,29 @@
+# The two set-up commands are `make run` and `make test`; the rest are parts of them.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+
+.PHONY: run test deps build bench web serve format clean
+
+run: build
+	./build/nuriham
+
+test: deps
+	scripts/run-tests.sh
+
+deps:
+	scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build build -j $(JOBS)
+
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DNURIHAM_TESTS=OFF -DNURIHAM_BENCH=ON >/dev/null
+	cmake --build build-bench -j $(JOBS)
+	scripts/run-bench.sh
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build build-asan build-bench build-web

@@ -1,0 +1,165 @@
+// The engine shared by the multiple-choice training games: the window, the
+// frame loop, the game states and their transitions, input dispatch, and the
+// drawing of the study and question screens.
+//
+// A game derives from ChoiceGame, hands its three class constants and its
+// level manager to the constructor, and adds nothing else.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/constants.h"
+#include "content/language.h"
+#include "engine/level_contract.h"
+#include "engine/types.h"
+#include "engine/web_content.h"
+#include "platform/platform_utils.h"
+#include "platform/sdl_handles.h"
+#include "render/ui.h"
+#include "session/shared_session_logger.h"
+
+namespace nuriham {
+
+// Paces the loop to at most `fps` frames a second by sleeping out the rest of
+// each frame. With pacing off (tests, benchmarks) it never waits.
+class FrameClock {
+ public:
+  explicit FrameClock(bool pace = true) : pace_(pace) {}
+  void tick(int fps);
+
+ private:
+  bool pace_;
+  std::uint64_t last_ = 0;
+};
+
+// What a run may fix from outside: the window and type sizes, whether it
+// behaves as the browser build, frame pacing, where session rows go, the
+// session clock and the page's canvas metrics.
+struct EngineOptions {
+  Settings settings = load_settings();
+  bool is_web = IS_WEB_PLATFORM;
+  bool pace_frames = true;
+  std::optional<std::filesystem::path> log_dir;
+  SessionLogger::Clock session_clock;
+  CanvasMetricsProvider canvas_metrics = _get_web_canvas_metrics;
+};
+
+class ChoiceGame {
+ public:
+  struct ClassConstants {
+    std::string_view CAPTION;
+    std::string_view SESSION_NAME;
+    int OPTION_COLUMNS;
+  };
+  static constexpr std::string_view CAPTION = "인지 훈련";
+  static constexpr std::string_view SESSION_NAME = "choice_game";
+  static constexpr int OPTION_COLUMNS = 2;
+
+  ChoiceGame(ClassConstants constants, std::unique_ptr<LevelManagerContract> level_manager,
+             EngineOptions options = {});
+  virtual ~ChoiceGame();
+  ChoiceGame(const ChoiceGame&) = delete;
+  ChoiceGame& operator=(const ChoiceGame&) = delete;
+
+  const ClassConstants constants;
+  const EngineOptions options;
+  const Settings settings;
+  const bool is_web;
+
+  // The window's current drawing surface (it follows the window when resized).
+  SDL_Surface* screen() const;
+  SDL_Window* window() const { return window_.get(); }
+
+  FrameClock clock;
+  LanguageManager language_manager;
+  std::unique_ptr<LevelManagerContract> level_manager;
+  std::unique_ptr<UIRenderer> ui_renderer;
+  GameState state = GameState::MENU;
+  int feedback_timer = 0;
+  std::string feedback_text;
+  Color feedback_color = COLORS.SUCCESS;
+  std::vector<Rect> option_rects;
+  int keyboard_focus_index = 0;
+  std::vector<std::string> summary_lines;
+  int license_scroll_offset = 0;
+  int total_score = 0;
+  int total_trials = 0;
+  bool pending_advance = false;
+  bool study_phase = false;
+  std::vector<ChoiceStudyScreen> study_screens;
+  int study_index = 0;
+  SessionLogger session_logger;
+  bool session_active = false;
+  std::vector<WebContentBlock> _web_content_blocks;
+  Rect board_rect;
+  Rect prompt_rect;
+
+  // The per-frame update and draw go through these slots, which start as the
+  // engine's own; the browser overlay wraps them.
+  struct FrameOperations {
+    std::function<void()> update;
+    std::function<void()> draw;
+  };
+  FrameOperations ops;
+
+  bool level_study_active() const;
+
+  // Frame loop.
+  void run();
+  // One frame without pacing: events, update, draw. False once the window is closed.
+  bool step();
+  bool handle_events();
+  void update();
+  void draw();
+
+  // Transitions.
+  void start_level(int level_index);
+  void _advance_study();
+  void _prepare_trial();
+  void _layout(int option_count);
+  void _set_feedback(std::string_view message_key, Color color);
+  void _handle_choice(int option_index);
+  void _advance_after_feedback();
+  void _start_new_game();
+  void _go_next_level();
+  void _pointer_pressed(ScreenPos pointer_pos);
+
+  // Session hooks.
+  void _ensure_session_started();
+  void _finish_session(const std::string& status);
+
+  // Play screens.
+  void _draw_gameplay();
+  void _draw_study_screen();
+  void _draw_center_text(const Rect& rect, const std::string& text, const Font& font,
+                         int font_size, int weight = 800);
+  void _reset_web_content_blocks();
+  void _add_web_content_block(const Rect& rect, const std::string& text,
+                              std::vector<BlockField> extra);
+  std::vector<WebContentBlock> _build_web_content_blocks() const;
+
+  // Closes fonts, the window and SDL; a second call does nothing.
+  void shutdown();
+
+ private:
+  void handle_event(const SDL_Event& event);
+  void handle_key(SDL_Keycode key);
+  // Fonts asked for by size on the study screen, kept between frames.
+  const Font& study_font(int size);
+
+  WindowPtr window_;
+  bool sdl_up_ = false;
+  std::map<int, Font> study_fonts_;
+};
+
+}  // namespace nuriham

@@ -1,0 +1,42 @@
+#include "engine/entry.h"
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "content/game.h"
+#include "content/language.h"
+#include "platform/platform_utils.h"
+
+namespace nuriham {
+
+void print_banner(std::ostream& out) {
+  const std::string rule(60, '=');
+  out << rule << '\n'
+      << GAME_TITLE << '\n'
+      << GAME_SUBTITLE << '\n'
+      << rule << '\n'
+      << "현재 플랫폼: " << get_platform() << '\n';
+  out.flush();
+}
+
+void run_desktop() {
+  std::unique_ptr<Game> game;
+  try {
+    game = std::make_unique<Game>();
+    game->run();
+  } catch (...) {
+    // Falls through to the clean-up; the process still ends normally.
+  }
+  if (game) {
+    try {
+      game->_finish_session("stopped");
+    } catch (...) {
+    }
+    game->shutdown();
+  }
+  SDL_Quit();
+}
+
+}  // namespace nuriham

@@ -1,0 +1,87 @@
+#include "render/keyboard_nav.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <tuple>
+
+namespace nuriham {
+
+ScreenPos _rect_center(const Rect& r) { return r.center(); }
+
+namespace {
+
+bool horizontal(SDL_Keycode key) { return key == SDLK_LEFT || key == SDLK_RIGHT; }
+
+}  // namespace
+
+bool _direction_matches(SDL_Keycode key, int dx, int dy) {
+  switch (key) {
+    case SDLK_LEFT: return dx < 0;
+    case SDLK_RIGHT: return dx > 0;
+    case SDLK_UP: return dy < 0;
+    case SDLK_DOWN: return dy > 0;
+    default: return false;
+  }
+}
+
+int _primary_delta(SDL_Keycode key, int dx, int dy) {
+  switch (key) {
+    case SDLK_LEFT: return -dx;
+    case SDLK_RIGHT: return dx;
+    case SDLK_UP: return -dy;
+    default: return dy;
+  }
+}
+
+int _secondary_delta(SDL_Keycode key, int dx, int dy) {
+  return horizontal(key) ? std::abs(dy) : std::abs(dx);
+}
+
+int move_rect_focus(const std::vector<Rect>& rects, std::optional<int> current_index,
+                    SDL_Keycode key) {
+  const int n = static_cast<int>(rects.size());
+  if (n == 0) return 0;
+  int current = current_index.value_or(0);
+  if (current < 0 || current >= n) current = 0;
+  const ScreenPos c = _rect_center(rects[current]);
+
+  using Score = std::tuple<int, int, double, int>;
+  std::optional<Score> best;
+  for (int i = 0; i < n; ++i) {
+    if (i == current) continue;
+    const ScreenPos p = _rect_center(rects[i]);
+    const int dx = p.x - c.x;
+    const int dy = p.y - c.y;
+    if (!_direction_matches(key, dx, dy)) continue;
+    const Score score{_primary_delta(key, dx, dy), _secondary_delta(key, dx, dy),
+                      std::hypot(static_cast<double>(dx), static_cast<double>(dy)), i};
+    if (!best || score < *best) best = score;
+  }
+  if (best) return std::get<3>(*best);
+
+  // Nothing lies that way: stay in the extreme column or row, nearest across the axis.
+  auto along = [&](const ScreenPos& p) { return horizontal(key) ? p.x : p.y; };
+  auto across = [&](const ScreenPos& p) { return horizontal(key) ? p.y : p.x; };
+  const bool towards_max = key == SDLK_RIGHT || key == SDLK_DOWN;
+  int extreme = along(_rect_center(rects[0]));
+  for (const auto& r : rects) {
+    const int v = along(_rect_center(r));
+    extreme = towards_max ? std::max(extreme, v) : std::min(extreme, v);
+  }
+  int result = current;
+  int closest = std::numeric_limits<int>::max();
+  for (int i = 0; i < n; ++i) {
+    const ScreenPos p = _rect_center(rects[i]);
+    if (along(p) != extreme) continue;
+    const int d = std::abs(across(p) - across(c));
+    if (d < closest) {
+      closest = d;
+      result = i;
+    }
+  }
+  return result;
+}
+
+}  // namespace nuriham

@@ -1,0 +1,31 @@
+// Keyboard focus between buttons: where an arrow key moves the focus, and
+// the focus ring drawn around the focused button.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+#include <vector>
+
+#include "engine/types.h"
+
+namespace nuriham {
+
+ScreenPos _rect_center(const Rect& r);
+// Whether (dx, dy) from the current centre lies strictly on the key's side.
+bool _direction_matches(SDL_Keycode key, int dx, int dy);
+// Distance along the key's axis, and the offset across it.
+int _primary_delta(SDL_Keycode key, int dx, int dy);
+int _secondary_delta(SDL_Keycode key, int dx, int dy);
+
+// The index the arrow key (SDLK_LEFT/RIGHT/UP/DOWN) moves the focus to; an
+// absent or out-of-range current index counts as 0, an empty list gives 0.
+int move_rect_focus(const std::vector<Rect>& rects, std::optional<int> current_index,
+                    SDL_Keycode key);
+
+// The ring around rect: grown by padding on every side, an outline of the
+// given width lying inside the ring's edge.
+void draw_rect_focus(SDL_Surface* screen, const Rect& rect, Color color, int padding = 6,
+                     int width = 4, int radius = 18);
+
+}  // namespace nuriham
