@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the unit and engine tests, the same under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the end-to-end tests.
+# Builds and runs every test. Each stage is a script in scripts/test-stages/,
+# run in name order; the first that fails stops the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
-
-echo "== unit and engine tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+for stage in scripts/test-stages/*.sh; do
+  echo "== ${stage##*/}"
+  bash "$stage"
+done
