@@ -18,18 +18,16 @@ class WindowSizeTable : public ::testing::TestWithParam<DesktopCase> {};
 
 TEST_P(WindowSizeTable, WindowFollowsDesktopWithinBounds) {
   const auto c = GetParam();
-  EXPECT_EQ(window_size_for_desktop(c.desktop_w, c.desktop_h), (ScreenSize{c.window_w, c.window_h}));
+  EXPECT_EQ(window_size_for_desktop(c.desktop_w, c.desktop_h),
+            (ScreenSize{c.window_w, c.window_h}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, WindowSizeTable,
-                         ::testing::Values(DesktopCase{2560, 1440, 1440, 900},
-                                           DesktopCase{1920, 1080, 1440, 900},
-                                           DesktopCase{1600, 900, 1440, 810},
-                                           DesktopCase{1536, 864, 1440, 774},
-                                           DesktopCase{1440, 900, 1380, 810},
-                                           DesktopCase{1366, 768, 1306, 740},
-                                           DesktopCase{1280, 720, 1220, 740},
-                                           DesktopCase{1024, 768, 1100, 740}));
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, WindowSizeTable,
+    ::testing::Values(DesktopCase{2560, 1440, 1440, 900}, DesktopCase{1920, 1080, 1440, 900},
+                      DesktopCase{1600, 900, 1440, 810}, DesktopCase{1536, 864, 1440, 774},
+                      DesktopCase{1440, 900, 1380, 810}, DesktopCase{1366, 768, 1306, 740},
+                      DesktopCase{1280, 720, 1220, 740}, DesktopCase{1024, 768, 1100, 740}));
 
 TEST(Settings, TypeSizesFollowTheHeight) {
   const Settings tall = settings_for_screen({1440, 900});
@@ -70,7 +68,7 @@ TEST(Settings, GameStatesHaveTheirStringValues) {
 }
 
 TEST(Content, ListSizePerLevel) {
-  const std::pair<int, int> cases[] = {{-3, 3}, {0, 3}, {4, 3},  {5, 4},  {9, 4},
+  const std::pair<int, int> cases[] = {{-3, 3}, {0, 3},  {4, 3},  {5, 4},  {9, 4},
                                        {10, 5}, {14, 5}, {15, 6}, {19, 6}, {25, 6}};
   for (const auto& [index, size] : cases) {
     EXPECT_EQ(get_level_config(index).list_size, size) << "level index " << index;

@@ -41,7 +41,8 @@ TEST(Levels, EveryDrawKeepsTheRules) {
       lm.start_level(level);
       const auto size = static_cast<std::size_t>(get_level_config(level).list_size);
       ASSERT_EQ(lm.shopping_list.size(), size);
-      ASSERT_EQ(std::set<std::string>(lm.shopping_list.begin(), lm.shopping_list.end()).size(), size);
+      ASSERT_EQ(std::set<std::string>(lm.shopping_list.begin(), lm.shopping_list.end()).size(),
+                size);
       ASSERT_EQ(lm.trials.size(), 2 * size);
       for (int pass = 0; pass < 2; ++pass) {
         std::multiset<std::string> asked;
@@ -61,7 +62,8 @@ TEST(Levels, EveryDrawKeepsTheRules) {
           EXPECT_TRUE(t.image.empty());
           EXPECT_TRUE(t.study_text.empty());
         }
-        EXPECT_EQ(asked, std::multiset<std::string>(lm.shopping_list.begin(), lm.shopping_list.end()));
+        EXPECT_EQ(asked,
+                  std::multiset<std::string>(lm.shopping_list.begin(), lm.shopping_list.end()));
       }
     }
   }

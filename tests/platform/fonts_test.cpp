@@ -1,0 +1,130 @@
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "platform/platform_utils.h"
+#include "support/game_fixture.h"
+
+namespace nuriham {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+// Pixels with any coverage in a rendered text image.
+int inked_pixels(SDL_Surface* s) {
+  int n = 0;
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y) {
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 p = 0;
+      std::memcpy(&p, static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4, 4);
+      Uint8 r, g, b, a;
+      SDL_GetRGBA(p, s->format, &r, &g, &b, &a);
+      if (a > 128) ++n;
+    }
+  }
+  SDL_UnlockSurface(s);
+  return n;
+}
+
+// Real Hangul glyphs: the face has them, each syllable leaves ink, and two
+// different syllables do not come out as the same (empty-box) image.
+void expect_hangul(const Font& font) {
+  ASSERT_TRUE(font.valid());
+  EXPECT_TRUE(TTF_GlyphIsProvided32(font.get(), 0xAC00));  // 가
+  EXPECT_TRUE(TTF_GlyphIsProvided32(font.get(), 0xD568));  // 함
+  auto ga = font.render("가", {0, 0, 0});
+  auto ham = font.render("함", {0, 0, 0});
+  ASSERT_NE(ga, nullptr);
+  ASSERT_NE(ham, nullptr);
+  const int ink_ga = inked_pixels(ga.get());
+  const int ink_ham = inked_pixels(ham.get());
+  EXPECT_GT(ink_ga, 20);
+  EXPECT_GT(ink_ham, 20);
+  EXPECT_NE(ink_ga, ink_ham);
+}
+
+fs::path shipped_face() { return default_font_path(resource_dir()); }
+
+void write_file(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+class Fonts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(shipped_face())) << shipped_face();
+    if (TTF_WasInit() == 0) {
+      ASSERT_EQ(TTF_Init(), 0);
+    }
+  }
+  TempDir dir_;
+};
+
+TEST_F(Fonts, SearchOrderOfTheGamesFontFiles) {
+  const fs::path base = dir_.path();
+  EXPECT_FALSE(get_font_path(base));
+  write_file(base / "assets" / "fonts" / "NotoSansKR-VF.ttf", "x");
+  EXPECT_FALSE(get_font_path(base)) << "only the resource directory itself is searched for it";
+  write_file(base / "NotoSansKR-VF.ttf", "x");
+  EXPECT_EQ(get_font_path(base), base / "NotoSansKR-VF.ttf");
+  write_file(base / "malgun.ttf", "x");
+  EXPECT_EQ(get_font_path(base), base / "malgun.ttf");
+  write_file(base / "assets" / "fonts" / "malgun.ttf", "x");
+  EXPECT_EQ(get_font_path(base), base / "assets" / "fonts" / "malgun.ttf");
+}
+
+TEST_F(Fonts, FileRouteRendersHangul) {
+  fs::create_directories(dir_.path() / "assets" / "fonts");
+  fs::copy_file(shipped_face(), dir_.path() / "assets" / "fonts" / "malgun.ttf");
+  auto loaded = load_ui_font_traced(40, dir_.path(), "notosanscjkkr");
+  EXPECT_EQ(loaded.route, FontRoute::file);
+  expect_hangul(loaded.font);
+}
+
+TEST_F(Fonts, SystemFamilyRouteOpensTheCollectionFace) {
+  const auto face = find_system_font("notosanscjkkr");
+  ASSERT_TRUE(face) << "Noto Sans CJK KR is installed by fonts-noto-cjk";
+  EXPECT_EQ(face->file.extension(), ".ttc");
+  auto loaded = load_ui_font_traced(40, dir_.path(), "notosanscjkkr");
+  EXPECT_EQ(loaded.route, FontRoute::system);
+  expect_hangul(loaded.font);
+  EXPECT_STREQ(TTF_FontFaceFamilyName(loaded.font.get()), "Noto Sans CJK KR");
+}
+
+TEST_F(Fonts, UnopenableFileFallsToTheSystemFontNotTheNextFile) {
+  write_file(dir_.path() / "assets" / "fonts" / "malgun.ttf", "not a font");
+  fs::copy_file(shipped_face(), dir_.path() / "NotoSansKR-VF.ttf");
+  auto loaded = load_ui_font_traced(40, dir_.path(), "notosanscjkkr");
+  EXPECT_EQ(loaded.route, FontRoute::system);
+}
+
+TEST_F(Fonts, MissingFamilyFallsToTheBuiltInFace) {
+  EXPECT_FALSE(find_system_font("nosuchfamilyanywhere"));
+  auto loaded = load_ui_font_traced(40, resource_dir(), "nosuchfamilyanywhere");
+  EXPECT_EQ(loaded.route, FontRoute::builtin);
+  expect_hangul(loaded.font);
+}
+
+TEST_F(Fonts, NothingAtAllGivesAnInvalidFontThatDrawsNothing) {
+  auto loaded = load_ui_font_traced(40, dir_.path(), "nosuchfamilyanywhere");
+  EXPECT_EQ(loaded.route, FontRoute::none);
+  EXPECT_FALSE(loaded.font.valid());
+  EXPECT_EQ(loaded.font.render("가", {0, 0, 0}), nullptr);
+  EXPECT_EQ(loaded.font.line_size(), 0);
+}
+
+TEST_F(Fonts, EmptyTextRendersNothing) {
+  const Font f = load_ui_font(30);
+  ASSERT_TRUE(f.valid());
+  EXPECT_EQ(f.render("", {0, 0, 0}), nullptr);
+  EXPECT_EQ(f.size("").width, 0);
+  EXPECT_GT(f.line_size(), 30);
+}
+
+}  // namespace
+}  // namespace nuriham
