@@ -211,13 +211,15 @@ void ChoiceGame::_go_next_level() {
 
 void ChoiceGame::_ensure_session_started() {
   if (session_active) return;
-  session_logger.start(language_manager.get_current_language());
+  session_records.start(session_logger, language_manager.get_current_language());
   session_active = true;
 }
 
 void ChoiceGame::_finish_session(const std::string& status) {
   if (!session_active) return;
-  session_logger.finish(status);
+  // Never throws: a row that cannot be written anywhere is held and written
+  // with the next one, and the session ends either way.
+  session_records.finish(session_logger, status);
   session_active = false;
 }
 

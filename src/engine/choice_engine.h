@@ -26,6 +26,7 @@
 #include "platform/platform_utils.h"
 #include "platform/sdl_handles.h"
 #include "render/ui.h"
+#include "session/session_records.h"
 #include "session/shared_session_logger.h"
 
 namespace nuriham {
@@ -100,6 +101,8 @@ class ChoiceGame {
   int study_index = 0;
   SessionLogger session_logger;
   bool session_active = false;
+  // Finishes sessions so that a log that cannot be written never stops the game.
+  SessionRecords session_records;
   std::vector<WebContentBlock> _web_content_blocks;
   Rect board_rect;
   Rect prompt_rect;

@@ -22,9 +22,13 @@ void print_banner(std::ostream& out) {
 }
 
 void run_desktop() {
-  std::unique_ptr<Game> game;
+  run_desktop([]() -> std::unique_ptr<ChoiceGame> { return std::make_unique<Game>(); });
+}
+
+void run_desktop(const std::function<std::unique_ptr<ChoiceGame>()>& make_game) {
+  std::unique_ptr<ChoiceGame> game;
   try {
-    game = std::make_unique<Game>();
+    game = make_game();
     game->run();
   } catch (...) {
     // Falls through to the clean-up; the process still ends normally.

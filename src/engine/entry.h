@@ -1,6 +1,8 @@
 // Start-up of the program: the banner, and the desktop entry.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <ostream>
 
 namespace nuriham {
@@ -11,5 +13,9 @@ void print_banner(std::ostream& out);
 // way out (the session under way is finished as "stopped", SDL shut down).
 // Never throws.
 void run_desktop();
+
+class ChoiceGame;
+// The same with the game built by `make_game`, which may throw.
+void run_desktop(const std::function<std::unique_ptr<ChoiceGame>()>& make_game);
 
 }  // namespace nuriham
