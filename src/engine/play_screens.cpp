@@ -1,9 +1,15 @@
-// Drawing of each frame: the study and question screens, and which renderer
-// screen each state shows.
+// Drawing of each frame: which screen each state shows, and the study and
+// question screens that the engine draws itself.
+#include "engine/play_screens.h"
+
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/choice_engine.h"
+#include "engine/icons.h"
 #include "render/keyboard_nav.h"
+#include "render/senior_helpers.h"
+#include "render/surface_draw.h"
 
 namespace nuriham {
 
@@ -16,19 +22,31 @@ BlockValue _css_color(const BlockValue& value) {
   return value;
 }
 
-namespace {
-
-void fill(SDL_Surface* s, const Rect& r, Color c) {
-  SDL_Rect rr{r.x, r.y, r.width, r.height};
-  SDL_FillRect(s, &rr, SDL_MapRGB(s->format, c.r, c.g, c.b));
+StudyLineLayout study_line_layout(const Settings& settings, int board_height, bool has_title,
+                                  std::optional<int> icon_height, int line_count) {
+  StudyLineLayout out;
+  out.text_line = static_cast<int>(settings.FONT_SIZE_MEDIUM * 1.6);
+  out.hint_height = static_cast<int>(settings.FONT_SIZE_SMALL * 1.8);
+  int used = 52;
+  if (has_title) used += out.text_line;
+  if (icon_height) used += *icon_height + 14;
+  out.room = board_height - used;
+  out.line_size = settings.FONT_SIZE_MEDIUM;
+  out.line_step = out.text_line + 4;
+  if (line_count > 0 && out.line_step * line_count > out.room) {
+    out.line_step = std::max(static_cast<int>(settings.FONT_SIZE_SMALL * 1.25),
+                             floor_div(out.room, std::max(1, line_count)));
+    // step / 1.5, truncated, is 2 * step / 3 for the non-negative steps here.
+    out.line_size = std::max(settings.FONT_SIZE_SMALL, out.line_step * 2 / 3);
+  }
+  return out;
 }
 
-void blit_centered(SDL_Surface* s, const Font& font, const std::string& text, const Rect& r,
-                   Color c) {
-  auto img = font.render(text, c);
-  if (!img) return;
-  SDL_Rect dst{r.centerx() - img->w / 2, r.centery() - img->h / 2, img->w, img->h};
-  SDL_BlitSurface(img.get(), nullptr, s, &dst);
+namespace {
+
+void blit_centered(SDL_Surface* s, const SDL_Surface* image, int cx, int cy) {
+  const Rect at = Rect::centered_at(cx, cy, image->w, image->h);
+  blit_alpha(image, s, at.x, at.y);
 }
 
 }  // namespace
@@ -40,18 +58,24 @@ void ChoiceGame::draw() {
   const Color bg = COLORS.BACKGROUND;
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, bg.r, bg.g, bg.b));
   switch (state) {
-    case GameState::MENU: ui_renderer->draw_menu(); break;
+    case GameState::MENU:
+      ui_renderer->draw_menu();
+      break;
     case GameState::PLAYING:
     case GameState::FEEDBACK:
       _draw_gameplay();
       if (feedback_timer > 0) ui_renderer->draw_feedback(feedback_text, feedback_color);
       break;
-    case GameState::LEVEL_COMPLETE: ui_renderer->draw_level_complete(summary_lines, false); break;
-    case GameState::GAME_COMPLETE:
-      ui_renderer->draw_game_complete({"전체 점수 " + std::to_string(total_score) + " / " +
-                                       std::to_string(total_trials)});
+    case GameState::LEVEL_COMPLETE:
+      ui_renderer->draw_level_complete(summary_lines, false);
       break;
-    case GameState::LICENSE: ui_renderer->draw_license(license_scroll_offset); break;
+    case GameState::GAME_COMPLETE:
+      ui_renderer->draw_game_complete(
+          {"전체 점수 " + std::to_string(total_score) + " / " + std::to_string(total_trials)});
+      break;
+    case GameState::LICENSE:
+      ui_renderer->draw_license(license_scroll_offset);
+      break;
   }
   SDL_UpdateWindowSurface(window_.get());
 }
@@ -62,40 +86,114 @@ void ChoiceGame::_draw_gameplay() {
     return;
   }
   const ChoiceTrial& trial = level_manager->get_current_trial();
+  const LevelInfo info = level_manager->get_level_info();
+  const LanguageManager& lang = language_manager;
+  const int M = settings.FONT_SIZE_MEDIUM;
+  const int S = settings.FONT_SIZE_SMALL;
+  ui_renderer->draw_top_bar(
+      {lang.get_text("level") + " " + std::to_string(info.level),
+       lang.get_text("question") + " " + std::to_string(info.question) + " / " +
+           std::to_string(info.total_questions)},
+      lang.get_text(study_phase ? "study_now" : "pick_answer"),
+      UIRenderer::Lines{lang.get_text("score") + " " + std::to_string(info.score)});
+
   SDL_Surface* s = screen();
-  fill(s, board_rect, COLORS.WHITE);
-  _draw_center_text(prompt_rect, trial.prompt, ui_renderer->font_medium,
-                    settings.FONT_SIZE_MEDIUM);
-  for (std::size_t i = 0; i < option_rects.size(); ++i) {
-    fill(s, option_rects[i], COLORS.PANEL_BORDER);
-    fill(s, option_rects[i].inflate(-6, -6), COLORS.WHITE);
-    if (i < trial.options.size()) {
-      blit_centered(s, ui_renderer->font_medium, trial.options[i], option_rects[i], COLORS.BLACK);
-    }
+  TextCache* cache = &ui_renderer->text_cache;
+  const Font& font_medium = ui_renderer->font_medium;
+  draw_panel(s, board_rect, COLORS.WHITE, COLORS.PANEL_BORDER, 24, 2);
+
+  std::optional<SharedSurface> picture;
+  if (!trial.image.empty()) {
+    picture = load_icon(trial.image, std::min(300, board_rect.height - 24));
   }
-  if (!option_rects.empty()) {
-    const Rect ring = option_rects[keyboard_focus_index].inflate(12, 12);
-    fill(s, Rect{ring.x, ring.y, ring.width, 4}, COLORS.ACCENT);
-    fill(s, Rect{ring.x, ring.bottom() - 4, ring.width, 4}, COLORS.ACCENT);
+  if (picture) {
+    blit_centered(s, picture->get(), board_rect.centerx(), board_rect.centery());
+  } else {
+    // Also the fallback of a picture that cannot be loaded: the prompt as
+    // text (in the browser build as a content block, so it is not lost).
+    _draw_center_text(prompt_rect, trial.prompt, font_medium, M);
+  }
+
+  if (study_phase) {
+    const Rect study_box{board_rect.left(), board_rect.bottom() + 26, board_rect.width,
+                         static_cast<int>(M * 2.2)};
+    draw_panel(s, study_box, COLORS.SOFT_BLUE, COLORS.PANEL_BORDER, 18, 2);
+    _draw_center_text(study_box, trial.study_text, font_medium, M);
+    const Rect hint{board_rect.left(), study_box.bottom() + 18, board_rect.width,
+                    static_cast<int>(S * 1.8)};
+    _draw_center_text(hint, lang.get_text("study_continue"), ui_renderer->font_small, S, 700);
+    return;  // answers wait until the study text is dismissed
+  }
+
+  const bool pictures = trial.option_images && !trial.option_images->empty();
+  for (std::size_t i = 0; i < option_rects.size(); ++i) {
+    const Rect& rect = option_rects[i];
+    if (pictures) {
+      draw_panel(s, rect, COLORS.WHITE, COLORS.PANEL_BORDER, 18, 3);
+      if (i < trial.option_images->size()) {
+        const int size = std::min(rect.width, rect.height) - 16;
+        if (const auto icon = load_icon((*trial.option_images)[i], size)) {
+          blit_centered(s, icon->get(), rect.centerx(), rect.centery());
+        }
+      }
+      continue;
+    }
+    const std::string& option = i < trial.options.size() ? trial.options[i] : std::string();
+    draw_button(s, rect, is_web ? std::string_view() : std::string_view(option), font_medium,
+                COLORS.WHITE, COLORS.PANEL_BORDER, COLORS.BLACK, cache);
+    _add_web_content_block(rect, option,
+                           {{"fontSize", M},
+                            {"fontWeight", 800},
+                            {"color", COLORS.BLACK},
+                            {"paddingX", 14},
+                            {"paddingY", 8},
+                            {"lineHeight", 1.15}});
+  }
+  if (keyboard_focus_index >= 0 && keyboard_focus_index < static_cast<int>(option_rects.size())) {
+    draw_rect_focus(s, option_rects[static_cast<std::size_t>(keyboard_focus_index)], COLORS.ACCENT);
   }
 }
 
 void ChoiceGame::_draw_study_screen() {
-  const ChoiceStudyScreen& screen_data = study_screens[study_index];
+  const ChoiceStudyScreen& study = study_screens[static_cast<std::size_t>(study_index)];
+  const LevelInfo info = level_manager->get_level_info();
+  const LanguageManager& lang = language_manager;
+  ui_renderer->draw_top_bar({lang.get_text("level") + " " + std::to_string(info.level)},
+                            lang.get_text("study_now"),
+                            UIRenderer::Lines{std::to_string(study_index + 1) + " / " +
+                                              std::to_string(study_screens.size())});
+
   SDL_Surface* s = screen();
-  const Rect board{board_rect.x, board_rect.y, board_rect.width,
-                   settings.SCREEN_HEIGHT - board_rect.y - 110};
-  fill(s, board, COLORS.WHITE);
-  int y = board.y + 26;
-  const int step = settings.FONT_SIZE_MEDIUM * 16 / 10 + 4;
-  _draw_center_text(Rect{board.x + 24, y, board.width - 48, step}, screen_data.title,
-                    ui_renderer->font_medium, settings.FONT_SIZE_MEDIUM);
-  y += step + 10;
-  for (const auto& line : screen_data.lines) {
-    _draw_center_text(Rect{board.x + 30, y, board.width - 60, step}, line,
-                      ui_renderer->font_medium, settings.FONT_SIZE_MEDIUM);
-    y += step;
+  const Rect board{board_rect.left(), board_rect.top(), board_rect.width,
+                   settings.SCREEN_HEIGHT - board_rect.top() - 110};
+  draw_panel(s, board, COLORS.WHITE, COLORS.PANEL_BORDER, 24, 2);
+
+  std::optional<SharedSurface> icon;
+  if (!study.image.empty()) icon = load_icon(study.image, 260);
+  const StudyLineLayout layout = study_line_layout(
+      settings, board.height, !study.title.empty(),
+      icon ? std::optional<int>((*icon)->h) : std::nullopt, static_cast<int>(study.lines.size()));
+  const Font& line_font = study_font(layout.line_size);
+
+  int y = board.top() + 26;
+  if (!study.title.empty()) {
+    const Rect title{board.left() + 24, y, board.width - 48, layout.text_line};
+    _draw_center_text(title, study.title, ui_renderer->font_medium, settings.FONT_SIZE_MEDIUM);
+    y = title.bottom() + 10;
   }
+  if (icon) {
+    const Rect at = Rect::midtop_at(board.centerx(), y, (*icon)->w, (*icon)->h);
+    blit_alpha(icon->get(), s, at.x, at.y);
+    y = at.bottom() + 14;
+  }
+  for (const std::string& line : study.lines) {
+    _draw_center_text(Rect{board.left() + 30, y, board.width - 60, layout.line_step}, line,
+                      line_font, layout.line_size);
+    y += layout.line_step;
+  }
+  const Rect hint{board.left(), board.bottom() + 16, board.width, layout.hint_height};
+  _draw_center_text(hint, lang.get_text("study_continue"), ui_renderer->font_small,
+                    settings.FONT_SIZE_SMALL, 700);
 }
 
 void ChoiceGame::_draw_center_text(const Rect& rect, const std::string& text, const Font& font,
@@ -110,7 +208,8 @@ void ChoiceGame::_draw_center_text(const Rect& rect, const std::string& text, co
                             {"lineHeight", 1.25}});
     return;
   }
-  blit_centered(screen(), font, text, rect, COLORS.BLACK);
+  draw_wrapped_text(screen(), text, font, COLORS.BLACK, rect, 8, "center",
+                    &ui_renderer->text_cache);
 }
 
 void ChoiceGame::_reset_web_content_blocks() { _web_content_blocks.clear(); }

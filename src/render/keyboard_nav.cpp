@@ -6,6 +6,8 @@
 #include <limits>
 #include <tuple>
 
+#include "render/surface_draw.h"
+
 namespace nuriham {
 
 ScreenPos _rect_center(const Rect& r) { return r.center(); }
@@ -82,6 +84,13 @@ int move_rect_focus(const std::vector<Rect>& rects, std::optional<int> current_i
     }
   }
   return result;
+}
+
+void draw_rect_focus(SDL_Surface* screen, const Rect& rect, Color color, int padding, int width,
+                     int radius) {
+  const Rect ring = rect.inflate(2 * padding, 2 * padding);
+  const int corner = std::max(8, std::min({radius, ring.width / 2, ring.height / 2}));
+  outline_rounded_rect(screen, ring, color, corner, width);
 }
 
 }  // namespace nuriham

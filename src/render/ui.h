@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,8 +20,58 @@
 #include "content/language.h"
 #include "engine/types.h"
 #include "platform/font.h"
+#include "platform/sdl_handles.h"
+#include "render/text_cache.h"
 
 namespace nuriham {
+
+// Geometry of the renderer's screens, from the measured line sizes L, M and S
+// of the large, medium and small fonts (pure, so it can be checked without
+// pixels).
+
+// Rows of the heads-up bar: the longer of the two line lists, at least 1.
+int top_bar_rows(std::size_t left_count, std::optional<std::size_t> right_count);
+int top_bar_height(int rows, int medium_line, int small_line);
+// Whether a centre line this wide in the medium font is drawn in the small one.
+bool top_bar_center_uses_small(int medium_width, int screen_width);
+
+struct MenuLayout {
+  int gap = 0;
+  int title_y = 0;  // centre y of each element
+  int subtitle_y = 0;
+  int hint_y = 0;
+  int controls_y = 0;
+  int start_y = 0;
+  int badge_y = 0;
+};
+MenuLayout menu_layout(int screen_height, int large_line, int medium_line, int small_line);
+
+struct SummaryLayout {
+  int title_y = 0;  // centre y of each element
+  std::vector<int> line_ys;
+  int footer_y = 0;
+};
+SummaryLayout summary_layout(int screen_height, int large_line, int medium_line, int small_line,
+                             int line_count);
+
+// The guide text as display lines: blank lines kept, lines that fit kept as
+// they are, longer ones wrapped at single spaces with a two-space hanging
+// indent when they start with "-".
+using TextWidth = std::function<int(std::string_view)>;
+std::vector<std::string> license_display_lines(std::string_view text, const TextWidth& width_of,
+                                               int wrap_width);
+std::vector<std::string> license_display_lines(std::string_view text, const Font& font,
+                                               int wrap_width);
+
+// The display lines drawn at a scroll offset and the top y of each.
+struct GuideLine {
+  std::size_t index = 0;
+  int y = 0;
+  friend bool operator==(const GuideLine&, const GuideLine&) = default;
+};
+std::vector<GuideLine> license_visible_lines(std::size_t line_count, int band_top,
+                                             int band_bottom_limit, int line_step,
+                                             int scroll_offset);
 
 class UIRenderer {
  public:
@@ -78,6 +129,16 @@ class UIRenderer {
   Rect _center_text(const Font& font, std::string_view text, int center_y, Color color);
   void _draw_overlay_summary(std::string_view title, Color title_color, const Lines& lines,
                              std::string_view footer_key);
+
+  // Rendered texts and wrapped lines of this renderer's fonts (and of fonts
+  // that live as long as it, such as the engine's study fonts).
+  TextCache text_cache{512};
+
+  // Top of the guide's text band, below the title as it renders.
+  int license_band_top() const;
+
+ private:
+  SurfacePtr veil_;  // the summaries' translucent white layer, made once
 };
 
 }  // namespace nuriham
