@@ -53,6 +53,18 @@ void write_and_sync(int fd, const std::string& data, const fs::path& path) {
 
 void sync_directory(const fs::path&) {}
 
+// Creates the file holding `data`; false when it exists already. Another
+// process may append between the creation and the write here.
+bool create_new(const fs::path& path, const std::string& data) {
+  const int fd = open_for_append(path, /*create=*/true);
+  if (fd < 0) {
+    if (errno == EEXIST) return false;
+    fail(errno, "cannot create session log", path);
+  }
+  write_and_sync(fd, data, path);
+  return true;
+}
+
 #else
 
 int open_for_append(const fs::path& path, bool create) {
@@ -99,6 +111,41 @@ void sync_directory(const fs::path& dir) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// Creates the file holding `data` in one step, so that no other process can
+// see it, or append to it, before its header is there: the data is written
+// under a temporary name beside it and then hard-linked into place. False
+// when the file exists already.
+bool create_new(const fs::path& path, const std::string& data) {
+  std::string temp = path.string() + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) fail(errno, "cannot create session log", path);
+  ::fchmod(fd, 0644);
+  try {
+    write_and_sync(fd, data, path);
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+  const int rc = ::link(temp.c_str(), path.c_str());
+  const int err = errno;
+  ::unlink(temp.c_str());
+  if (rc == 0) {
+    sync_directory(path.parent_path());
+    return true;
+  }
+  if (err == EEXIST) return false;
+  // A file system without hard links: an exclusive create, which leaves a
+  // moment between creating and writing.
+  const int excl = open_for_append(path, /*create=*/true);
+  if (excl < 0) {
+    if (errno == EEXIST) return false;
+    fail(errno, "cannot create session log", path);
+  }
+  write_and_sync(excl, data, path);
+  sync_directory(path.parent_path());
+  return true;
 }
 
 #endif
@@ -216,18 +263,17 @@ std::string SessionLogger::make_row(const std::string& status, TimePoint ended_a
 }
 
 void SessionLogger::append_rows(const fs::path& path, const std::string& rows) {
-  // Creating the file and writing its header are one step, so of two
-  // processes that reach a missing file together only one writes the header.
-  int fd = open_for_append(path, /*create=*/true);
-  if (fd >= 0) {
-    write_and_sync(fd, HEADER + rows, path);
-    sync_directory(path.parent_path());
-    return;
+  // Only the write that creates the file carries the header; when two
+  // processes race to create it, the loser appends its rows to the winner's.
+  for (int attempt = 0;; ++attempt) {
+    const int fd = open_for_append(path, /*create=*/false);
+    if (fd >= 0) {
+      write_and_sync(fd, rows, path);
+      return;
+    }
+    if (errno != ENOENT || attempt == 3) fail(errno, "cannot open session log", path);
+    if (create_new(path, HEADER + rows)) return;
   }
-  if (errno != EEXIST) fail(errno, "cannot create session log", path);
-  fd = open_for_append(path, /*create=*/false);
-  if (fd < 0) fail(errno, "cannot open session log", path);
-  write_and_sync(fd, rows, path);
 }
 
 void SessionLogger::finish(const std::string& status) {

@@ -1,0 +1,319 @@
+// The session logger against real files in a temporary directory, with its
+// clock fixed by the test.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "session/shared_session_logger.h"
+#include "support/game_fixture.h"
+#include "support/session_csv.h"
+
+namespace nuriham {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace nuriham::testing;
+using std::chrono::milliseconds;
+using TimePoint = SessionLogger::TimePoint;
+
+const std::string HEADER_LINE =
+    "game,status,started_at,ended_at,duration_seconds,language,levels_cleared,correct_actions,"
+    "wrong_actions,hints_used,restarts,score\r\n";
+
+TimePoint local_time(int hour, int minute, int second, int millis = 0) {
+  std::tm tm{};
+  tm.tm_year = 2025 - 1900;
+  tm.tm_mon = 2;
+  tm.tm_mday = 14;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = -1;
+  return std::chrono::system_clock::from_time_t(std::mktime(&tm)) + milliseconds(millis);
+}
+
+class Logger : public ::testing::Test {
+ protected:
+  SessionLogger make(const std::string& key = "morvik_30_word_list_delayed_recall") {
+    return SessionLogger(key, dir(), [this] { return now; });
+  }
+  fs::path dir() const { return tmp.path() / "nested" / "session_logs"; }
+  std::string file_text(const SessionLogger& l) const { return read_bytes(l.file_path()); }
+
+  TempDir tmp;
+  TimePoint now = local_time(10, 2, 7);
+};
+
+TEST_F(Logger, FirstSessionMakesDirectoryAndFileLaterOnesAddOneRowEach) {
+  SessionLogger logger = make();
+  EXPECT_FALSE(fs::exists(dir())) << "construction touches nothing";
+
+  logger.start();
+  EXPECT_TRUE(fs::is_directory(dir()));
+  EXPECT_FALSE(fs::exists(logger.file_path())) << "the file waits for the first finish";
+  EXPECT_EQ(logger.file_path(), dir() / "morvik_30_word_list_delayed_recall_sessions.csv");
+
+  logger.increment("correct_actions");
+  logger.increment("correct_actions", 170);
+  logger.increment("wrong_actions", 9);
+  logger.set_metric("score", 171);
+  now = local_time(10, 31, 55);
+  logger.finish("completed");
+  EXPECT_FALSE(logger.active);
+  EXPECT_FALSE(logger.started_at);
+  EXPECT_TRUE(logger.metrics.empty());
+  EXPECT_TRUE(logger.metadata.empty());
+
+  now = local_time(11, 0, 0);
+  logger.start("ko");
+  logger.increment("correct_actions", 7);
+  logger.increment("wrong_actions", 2);
+  logger.set_metric("score", 7);
+  now = local_time(11, 3, 21);
+  logger.finish("stopped");
+
+  EXPECT_EQ(file_text(logger),
+            HEADER_LINE +
+                "morvik_30_word_list_delayed_recall,completed,2025-03-14T10:02:07,"
+                "2025-03-14T10:31:55,1788,ko,0,171,9,0,0,171\r\n"
+                "morvik_30_word_list_delayed_recall,stopped,2025-03-14T11:00:00,"
+                "2025-03-14T11:03:21,201,ko,0,7,2,0,0,7\r\n");
+}
+
+TEST_F(Logger, StampsCutTheFractionAndDurationIsTruncatedFromFullPrecision) {
+  struct Case {
+    TimePoint start, end;
+    const char* started_at;
+    const char* ended_at;
+    const char* duration;
+  };
+  const Case cases[] = {
+      {local_time(10, 0, 0, 900), local_time(10, 0, 2, 100), "10:00:00", "10:00:02", "1"},
+      {local_time(9, 59, 0), local_time(9, 59, 59, 900), "09:59:00", "09:59:59", "59"},
+      {local_time(23, 59, 59, 999), local_time(23, 59, 59, 999), "23:59:59", "23:59:59", "0"},
+      {local_time(0, 0, 0, 400), local_time(0, 0, 1, 300), "00:00:00", "00:00:01", "0"},
+  };
+  SessionLogger logger = make();
+  std::string expected = HEADER_LINE;
+  for (const Case& c : cases) {
+    now = c.start;
+    logger.start();
+    now = c.end;
+    logger.finish("stopped");
+    expected += std::string("morvik_30_word_list_delayed_recall,stopped,2025-03-14T") +
+                c.started_at + ",2025-03-14T" + c.ended_at + "," + c.duration +
+                ",ko,0,0,0,0,0,0\r\n";
+  }
+  EXPECT_EQ(file_text(logger), expected);
+}
+
+TEST_F(Logger, AnExistingEmptyFileGetsNoHeader) {
+  SessionLogger logger = make();
+  logger.start();
+  { std::ofstream(logger.file_path(), std::ios::binary); }
+  logger.finish("stopped");
+  EXPECT_EQ(file_text(logger),
+            "morvik_30_word_list_delayed_recall,stopped,2025-03-14T10:02:07,"
+            "2025-03-14T10:02:07,0,ko,0,0,0,0,0,0\r\n");
+}
+
+TEST_F(Logger, MissingValuesTakeDefaultsAndUnknownMetricsNeverReachTheFile) {
+  SessionLogger logger = make();
+  logger.start();
+  logger.increment("bonus_rounds", 4);
+  logger.set_metric("streak", 12);
+  logger.increment("wrong_actions", 3);
+  // What a caller may have left out entirely.
+  std::erase_if(logger.metrics, [](const auto& m) { return m.first == "score"; });
+  logger.metadata.clear();
+  logger.finish("stopped");
+
+  logger.start();
+  logger.set_metadata("language", "en");
+  logger.set_metadata("region", "kr");
+  logger.finish("stopped");
+
+  const auto rows = parse_strict_csv(file_text(logger));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1],
+            (CsvRecord{"morvik_30_word_list_delayed_recall", "stopped", "2025-03-14T10:02:07",
+                       "2025-03-14T10:02:07", "0", "ko", "0", "0", "3", "0", "0", "0"}));
+  EXPECT_EQ(rows[2][5], "en");
+  EXPECT_EQ(rows[2].size(), 12u);
+}
+
+TEST_F(Logger, FieldsWithCommaQuoteOrLineBreakAreQuotedAndNothingElseIs) {
+  struct Case {
+    std::string key;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"plain_key", "plain_key"},           {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"two\r\nlines", "\"two\r\nlines\""},
+      {"lf\nonly", "\"lf\nonly\""},         {"cr\ronly", "\"cr\ronly\""},
+      {"누리함 space", "누리함 space"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    // The key also names the file, so keep it to a name the file system takes.
+    SessionLogger logger = make(c.key);
+    logger.start();
+    logger.finish("stopped");
+    const std::string text = file_text(logger);
+    EXPECT_EQ(text, HEADER_LINE + c.written +
+                        ",stopped,2025-03-14T10:02:07,2025-03-14T10:02:07,0,ko,0,0,0,0,0,0\r\n");
+    const auto rows = parse_strict_csv(text);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][0], c.key) << "reads back to the same text";
+  }
+}
+
+TEST_F(Logger, CountingOutsideASessionIsIgnoredAndFinishingTwiceWritesOneRow) {
+  SessionLogger logger = make();
+  logger.increment("correct_actions");
+  logger.set_metric("score", 5);
+  logger.set_metadata("language", "en");
+  logger.finish("stopped");
+  EXPECT_TRUE(logger.metrics.empty());
+  EXPECT_TRUE(logger.metadata.empty());
+  EXPECT_FALSE(fs::exists(dir())) << "finish outside a session creates nothing";
+
+  logger.start();
+  logger.increment("correct_actions");
+  logger.finish("completed");
+  logger.finish("stopped");
+  logger.increment("correct_actions");
+  EXPECT_TRUE(logger.metrics.empty());
+
+  const auto rows = read_session_file(logger.file_path(), "morvik_30_word_list_delayed_recall");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][1], "completed");
+  EXPECT_EQ(column(rows[0], "correct_actions"), 1);
+}
+
+TEST_F(Logger, AFailedWriteThrowsAndKeepsTheSessionUnderWay) {
+  SessionLogger logger = make();
+  logger.start();
+  logger.increment("wrong_actions", 2);
+  // A directory where the file should be makes the open fail, even for root.
+  fs::create_directory(logger.file_path());
+  now = local_time(10, 5, 0);
+  EXPECT_THROW(logger.finish("stopped"), std::system_error);
+  EXPECT_TRUE(logger.active);
+  ASSERT_TRUE(logger.started_at);
+  EXPECT_EQ(*logger.started_at, local_time(10, 2, 7));
+
+  fs::remove(logger.file_path());
+  logger.finish("stopped");
+  const auto rows = read_session_file(logger.file_path(), "morvik_30_word_list_delayed_recall");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(column(rows[0], "wrong_actions"), 2);
+  EXPECT_EQ(rows[0][3], "2025-03-14T10:05:00");
+}
+
+TEST_F(Logger, StartThrowsWhenTheDirectoryCannotBeMadeAndStaysIdle) {
+  // A regular file in the way stops the directory, even for root.
+  { std::ofstream(tmp.path() / "nested"); }
+  SessionLogger logger = make();
+  EXPECT_THROW(logger.start(), std::exception);
+  EXPECT_FALSE(logger.active);
+  EXPECT_FALSE(logger.started_at);
+}
+
+// Processes that append to one file at once, the first of them creating it:
+// one header, every row whole.
+TEST_F(Logger, ConcurrentAppendsNeitherDoubleTheHeaderNorMixRows) {
+  constexpr int kProcesses = 8;
+  constexpr int kRowsEach = 40;
+  const fs::path file = tmp.path() / "shared_sessions.csv";
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(gate[1]);
+      char c;
+      [[maybe_unused]] const ssize_t r = read(gate[0], &c, 1);  // returns when the gate closes
+      int status = 0;
+      for (int k = 0; k < kRowsEach; ++k) {
+        // Long rows make a torn write easy to see.
+        const std::string row = "p" + std::to_string(p) + "," + std::to_string(k) + "," +
+                                std::string(6000, 'a' + p) + "\r\n";
+        try {
+          SessionLogger::append_rows(file, row);
+        } catch (...) {
+          status = 1;
+        }
+      }
+      _exit(status);
+    }
+    children.push_back(pid);
+  }
+  close(gate[0]);
+  close(gate[1]);
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1)
+      << "no temporary file is left behind";
+  const auto records = parse_strict_csv(read_bytes(file));
+  ASSERT_EQ(records.size(), 1u + kProcesses * kRowsEach);
+  ASSERT_EQ(records[0].size(), SESSION_COLUMNS.size()) << "the header comes first";
+  EXPECT_EQ(records[0], SESSION_COLUMNS);
+  std::set<std::pair<std::string, std::string>> seen;
+  std::vector<int> next(kProcesses, 0);
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    const CsvRecord& r = records[i];
+    ASSERT_EQ(r.size(), 3u) << "row " << i;
+    const int p = std::stoi(r[0].substr(1));
+    ASSERT_TRUE(p >= 0 && p < kProcesses);
+    EXPECT_TRUE(r[2] == std::string(6000, 'a' + p)) << "row " << i << " is torn";
+    EXPECT_EQ(std::stoi(r[1]), next[p]++) << "each process's rows stay in order";
+  }
+}
+
+// A write cut short (here by the file-size limit, as a full disk would) must
+// not leave half a row for the next row to be glued to.
+TEST_F(Logger, AWriteCutShortLeavesNoPartialRow) {
+  const fs::path file = tmp.path() / "limited_sessions.csv";
+  SessionLogger::append_rows(file, "first\r\n");
+  const std::string before = read_bytes(file);
+
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{static_cast<rlim_t>(before.size() + 100),
+                       static_cast<rlim_t>(before.size() + 100)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      SessionLogger::append_rows(file, std::string(300, 'x') + "\r\n");
+    } catch (const std::system_error&) {
+      _exit(0);
+    }
+    _exit(1);  // the write should not have gone through
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the short write was reported as a failure";
+  EXPECT_EQ(read_bytes(file), before);
+}
+
+}  // namespace
+}  // namespace nuriham

@@ -1,0 +1,151 @@
+// Where rows go when the directory beside the program cannot be written: the
+// per-user directory, else held back and written with the next row.
+//
+// Tests run as root, where permission bits stop nothing; a regular file where
+// a parent directory should be makes creation fail for anyone.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "session/session_records.h"
+#include "support/game_fixture.h"
+#include "support/session_csv.h"
+
+namespace nuriham {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace nuriham::testing;
+
+const std::string KEY = "morvik_30_word_list_delayed_recall";
+
+class Records : public ::testing::Test {
+ protected:
+  void SetUp() override { std::ofstream(tmp.path() / "blocker") << "not a directory"; }
+
+  fs::path blocked() const { return tmp.path() / "blocker" / "session_logs"; }
+  fs::path primary() const { return tmp.path() / "install" / "session_logs"; }
+  fs::path user() const { return tmp.path() / "user" / "session_logs"; }
+
+  SessionLogger logger_in(const fs::path& dir) {
+    return SessionLogger(KEY, dir, [this] { return now += std::chrono::seconds(5); });
+  }
+
+  static void play(SessionRecords& records, SessionLogger& logger, int correct, int wrong) {
+    records.start(logger, "ko");
+    ASSERT_TRUE(logger.active);
+    logger.increment("correct_actions", correct);
+    logger.increment("wrong_actions", wrong);
+    logger.set_metric("score", correct);
+  }
+
+  TempDir tmp;
+  SessionLogger::TimePoint now = std::chrono::system_clock::now();
+};
+
+TEST_F(Records, AWritableDirectoryBesideTheProgramIsUsedAndTheFallbackNeverAsked) {
+  bool asked = false;
+  SessionRecords records([&]() -> std::optional<fs::path> {
+    asked = true;
+    return user();
+  });
+  SessionLogger logger = logger_in(primary());
+  play(records, logger, 3, 1);
+  EXPECT_EQ(records.finish(logger, "stopped"), primary() / (KEY + "_sessions.csv"));
+  EXPECT_FALSE(asked);
+  EXPECT_FALSE(logger.active);
+  const auto rows = read_session_file(primary() / (KEY + "_sessions.csv"), KEY);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(column(rows[0], "correct_actions"), 3);
+}
+
+TEST_F(Records, AnUnwritableInstallSendsTheRowToTheUserDirectory) {
+  SessionRecords records([this] { return std::optional<fs::path>(user()); });
+  SessionLogger logger = logger_in(blocked());
+  play(records, logger, 2, 5);
+  const auto written = records.finish(logger, "completed");
+  EXPECT_EQ(written, user() / (KEY + "_sessions.csv"));
+  EXPECT_FALSE(logger.active);
+  EXPECT_TRUE(records.held_rows().empty());
+
+  play(records, logger, 1, 0);
+  records.finish(logger, "stopped");
+  const auto rows = read_session_file(user() / (KEY + "_sessions.csv"), KEY);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][1], "completed");
+  EXPECT_EQ(column(rows[0], "wrong_actions"), 5);
+  EXPECT_EQ(column(rows[1], "correct_actions"), 1);
+}
+
+// Nowhere to write: the session still ends, and its row goes out in front of
+// the next row that can be written.
+TEST_F(Records, RowsThatFindNoPlaceAreHeldAndWrittenAheadOfTheNextOne) {
+  struct Fallback {
+    const char* name;
+    std::optional<fs::path> dir;
+  };
+  const Fallback fallbacks[] = {{"no user directory", std::nullopt},
+                                {"user directory blocked too", blocked()}};
+  for (const Fallback& f : fallbacks) {
+    SCOPED_TRACE(f.name);
+    fs::remove_all(primary());
+    SessionRecords records([&] { return f.dir; });
+    SessionLogger logger = logger_in(tmp.path() / "blocker" / "other" / "session_logs");
+
+    play(records, logger, 4, 0);
+    EXPECT_EQ(records.finish(logger, "stopped"), std::nullopt);
+    EXPECT_FALSE(logger.active) << "the next game starts a fresh session";
+    play(records, logger, 0, 2);
+    EXPECT_EQ(records.finish(logger, "stopped"), std::nullopt);
+    EXPECT_FALSE(records.held_rows().empty());
+
+    logger.log_dir = primary();  // the install has become writable
+    play(records, logger, 6, 1);
+    EXPECT_TRUE(logger.active);
+    EXPECT_EQ(records.finish(logger, "completed"), primary() / (KEY + "_sessions.csv"));
+    EXPECT_TRUE(records.held_rows().empty());
+
+    const auto rows = read_session_file(primary() / (KEY + "_sessions.csv"), KEY);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(column(rows[0], "correct_actions"), 4);
+    EXPECT_EQ(column(rows[1], "wrong_actions"), 2);
+    EXPECT_EQ(column(rows[2], "correct_actions"), 6);
+    EXPECT_EQ(rows[2][1], "completed");
+    EXPECT_LT(rows[0][2], rows[1][2]) << "held rows keep the order the sessions finished in";
+  }
+}
+
+TEST_F(Records, FinishingWithNoSessionDoesNothing) {
+  SessionRecords records([this] { return std::optional<fs::path>(user()); });
+  SessionLogger logger = logger_in(primary());
+  EXPECT_EQ(records.finish(logger, "stopped"), std::nullopt);
+  EXPECT_FALSE(fs::exists(primary()));
+  EXPECT_FALSE(fs::exists(user()));
+  EXPECT_TRUE(records.held_rows().empty());
+}
+
+TEST(UserSessionLogDir, IsSessionLogsInThePerUserDataDirectory) {
+  TempDir tmp;
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  setenv("XDG_DATA_HOME", tmp.path().c_str(), 1);
+  const auto dir = user_session_log_dir();
+  setenv("XDG_DATA_HOME", (tmp.path() / "plain_file").c_str(), 1);
+  std::ofstream(tmp.path() / "plain_file") << "x";
+  const auto none = user_session_log_dir();
+  if (saved) {
+    setenv("XDG_DATA_HOME", saved->c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+  ASSERT_TRUE(dir);
+  EXPECT_EQ(fs::path(*dir).lexically_normal(), (tmp.path() / "nuriham" / "session_logs"));
+  EXPECT_TRUE(fs::is_directory(tmp.path() / "nuriham"));
+  EXPECT_EQ(none, std::nullopt) << "a data directory that cannot be made gives no value";
+}
+
+}  // namespace
+}  // namespace nuriham
