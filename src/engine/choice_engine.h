@@ -31,6 +31,8 @@
 
 namespace nuriham {
 
+struct WebDomOverlay;  // the browser page overlay, installed from outside
+
 // Paces the loop to at most `fps` frames a second by sleeping out the rest of
 // each frame. With pacing off (tests, benchmarks) it never waits.
 class FrameClock {
@@ -114,6 +116,8 @@ class ChoiceGame {
     std::function<void()> draw;
   };
   FrameOperations ops;
+  // Set only in the browser build, by apply_web_dom_overlay.
+  std::shared_ptr<WebDomOverlay> web_overlay;
 
   bool level_study_active() const;
 

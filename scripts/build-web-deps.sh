@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Builds SDL2, FreeType, SDL2_ttf and SDL2_image for the browser from Debian's
+# own source packages (Emscripten's ports download at build time, which is not
+# possible here) and installs them as static libraries into a prefix outside
+# the work tree, keyed by the package versions. A complete prefix is reused.
+#
+# Prints the prefix on the last line of standard output.
+# Usage: build-web-deps.sh [cache-root]   (default ~/.cache/nuriham-web)
+set -euo pipefail
+
+cache_root="${1:-${NURIHAM_WEB_CACHE:-$HOME/.cache/nuriham-web}}"
+jobs="${JOBS:-$(nproc)}"
+# emcc's JS optimiser needs Debian's acorn, which a newer node does not find by itself.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+
+as_root=()
+[[ $(id -u) -eq 0 ]] || as_root=(sudo)
+
+log() { echo "build-web-deps: $*" >&2; }
+
+# The source version matches the -dev package's version; keying by it means a
+# Debian update of any library gives a fresh prefix.
+version_of() {
+  local v
+  v=$(dpkg-query -W -f='${Version}' "$1" 2>/dev/null || true)
+  [[ -n "$v" ]] || v=$(apt-cache policy "$1" | awk '/Candidate:/ {print $2}')
+  [[ -n "$v" && "$v" != "(none)" ]] || { log "cannot tell the version of $1"; exit 1; }
+  echo "$v"
+}
+v_sdl=$(version_of libsdl2-dev)
+v_ttf=$(version_of libsdl2-ttf-dev)
+v_img=$(version_of libsdl2-image-dev)
+v_ft=$(version_of libfreetype-dev)
+key="sdl2-${v_sdl}_ttf-${v_ttf}_image-${v_img}_freetype-${v_ft}"
+key=${key//[^A-Za-z0-9._-]/_}
+prefix="$cache_root/$key"
+stamp="$prefix/.complete"
+
+if [[ -f "$stamp" ]]; then
+  log "reusing $prefix"
+  echo "$prefix"
+  exit 0
+fi
+
+# Source packages need a deb-src entry mirroring the binary one.
+ensure_deb_src() {
+  if apt-get source --print-uris -qq libsdl2 >/dev/null 2>&1; then
+    return
+  fi
+  local list=/etc/apt/sources.list.d/nuriham-deb-src.sources
+  if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+    sed -e 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      "${as_root[@]}" tee "$list" >/dev/null
+  elif [[ -f /etc/apt/sources.list ]]; then
+    list=/etc/apt/sources.list.d/nuriham-deb-src.list
+    sed -n -e 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list |
+      "${as_root[@]}" tee "$list" >/dev/null
+  else
+    log "no Debian source list found to mirror"
+    exit 1
+  fi
+  log "added $list"
+  "${as_root[@]}" apt-get update -qq
+}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/nuriham-web-deps.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+staging="$prefix.partial"
+rm -rf "$staging"
+mkdir -p "$staging"
+
+ensure_deb_src
+cd "$work"
+log "fetching sources"
+apt-get source --download-only -qq libsdl2 libsdl2-ttf libsdl2-image freetype >/dev/null
+for dsc in *.dsc; do
+  dpkg-source --no-check -x "$dsc" >/dev/null
+done
+
+src_dir() {
+  local d
+  d=$(find . -maxdepth 1 -type d -name "$1-[0-9]*" | head -n1)
+  [[ -n "$d" ]] || { log "source of $1 not unpacked"; exit 1; }
+  echo "$work/${d#./}"
+}
+
+build() {
+  local name=$1 src=$2
+  shift 2
+  log "building $name"
+  emcmake cmake -S "$src" -B "$work/build-$name" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$staging" -DCMAKE_PREFIX_PATH="$staging" \
+    -DCMAKE_FIND_ROOT_PATH="$staging" "$@" >"$work/$name.configure.log" 2>&1 ||
+    { tail -n 40 "$work/$name.configure.log" >&2; exit 1; }
+  cmake --build "$work/build-$name" -j "$jobs" >"$work/$name.build.log" 2>&1 ||
+    { tail -n 40 "$work/$name.build.log" >&2; exit 1; }
+  cmake --install "$work/build-$name" >/dev/null
+}
+
+build sdl2 "$(src_dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+build freetype "$(src_dir freetype)" -DBUILD_SHARED_LIBS=OFF \
+  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+build sdl2_ttf "$(src_dir libsdl2-ttf)" -DBUILD_SHARED_LIBS=OFF \
+  -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
+  -DSDL2_DIR="$staging/lib/cmake/SDL2"
+build sdl2_image "$(src_dir libsdl2-image)" -DBUILD_SHARED_LIBS=OFF \
+  -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SAMPLES=OFF \
+  -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF \
+  -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2_DIR="$staging/lib/cmake/SDL2"
+
+for lib in libSDL2.a libfreetype.a libSDL2_ttf.a libSDL2_image.a; do
+  [[ -f "$staging/lib/$lib" ]] || { log "missing $lib after the build"; exit 1; }
+done
+# Move into place only when everything built, so an interrupted run never
+# leaves a prefix that looks complete.
+rm -rf "$prefix"
+mv "$staging" "$prefix"
+touch "$stamp"
+log "installed into $prefix"
+echo "$prefix"

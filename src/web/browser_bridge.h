@@ -1,0 +1,34 @@
+// The game's only way to the host page: fetching the page's action words,
+// handing keyboard focus back to the canvas, and sending the state text when
+// it changes.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "web/json.h"
+#include "web/page_ui.h"
+
+namespace nuriham {
+
+class BrowserOverlayBridge {
+ public:
+  // is_web false: there is never a page object, so nothing is ever sent or received.
+  explicit BrowserOverlayBridge(bool is_web, std::shared_ptr<PageUi> page = window_page_ui());
+
+  void focus();
+  std::optional<std::string> consume_action();
+  void sync(const JsonValue& payload);
+
+  // The JSON text last handed to the page.
+  std::optional<std::string> _cache;
+
+ private:
+  PageUi* page_object();
+
+  bool is_web_;
+  std::shared_ptr<PageUi> page_;
+};
+
+}  // namespace nuriham

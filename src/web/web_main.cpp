@@ -1,0 +1,136 @@
+// The browser entry. The page's records directory is brought back from
+// IndexedDB before the game is built, then the game runs one frame per
+// animation frame of the page (at most 60 a second) until its window closes.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "content/constants.h"
+#include "content/game.h"
+#include "engine/entry.h"
+#include "web/web_dom_overlay.h"
+#include "web/web_hooks.h"
+
+namespace nuriham {
+
+namespace {
+
+constexpr double kFrameMs = 1000.0 / FPS;
+// Animation frames arrive with some jitter; a frame this early still runs.
+constexpr double kFrameSlackMs = 2.0;
+
+struct WebRun {
+  std::unique_ptr<Game> game;
+  double next_due_ms = 0.0;
+  bool session_was_active = false;
+};
+
+// Mounts IndexedDB at the records directory and loads it, then starts the
+// game; without IndexedDB the game still starts, keeping records for this visit.
+EM_JS(void, nuriham_mount_records, (const char* dir_utf8), {
+  var dir = UTF8ToString(dir_utf8);
+  var started = false;
+  function start() {
+    if (started) return;
+    started = true;
+    _nuriham_web_start();
+  }
+  try {
+    FS.mkdirTree(dir);
+    FS.mount(IDBFS, {}, dir);
+    FS.syncfs(true, function(err) { start(); });
+  } catch (e) {
+    start();
+  }
+});
+
+std::string records_dir() { return SessionLogger::default_log_dir().string(); }
+
+// Writes the records directory back to IndexedDB (asynchronously).
+void persist_records() {
+  EM_ASM({
+    try {
+      FS.syncfs(false, function(err) {});
+    } catch (e) {
+    }
+  });
+}
+
+void finish(WebRun* run) {
+  emscripten_cancel_main_loop();
+  if (run->game) {
+    try {
+      run->game->_finish_session("stopped");
+    } catch (...) {
+    }
+    run->game->shutdown();
+  }
+  SDL_Quit();
+  persist_records();
+  delete run;
+}
+
+void frame(void* arg) {
+  auto* run = static_cast<WebRun*>(arg);
+  const double now = emscripten_get_now();
+  // Displays faster than 60 Hz call more often: skip until the frame is due.
+  if (run->next_due_ms != 0.0 && now + kFrameSlackMs < run->next_due_ms) return;
+  const bool behind = run->next_due_ms == 0.0 || now - run->next_due_ms > kFrameMs;
+  run->next_due_ms = behind ? now + kFrameMs : run->next_due_ms + kFrameMs;
+
+  bool running = true;
+  try {
+    Game& game = *run->game;
+    running = game.handle_events();
+    game.ops.update();
+    game.ops.draw();
+    if (run->session_was_active && !game.session_active) persist_records();
+    run->session_was_active = game.session_active;
+  } catch (...) {
+    finish(run);
+    throw;
+  }
+  if (!running) finish(run);
+}
+
+void run_web() {
+  auto* run = new WebRun;
+  try {
+    EngineOptions options;
+    // The page's animation frames pace the loop; the engine must not sleep.
+    options.pace_frames = false;
+    run->game = std::make_unique<Game>(std::move(options));
+    install_web_test_hooks(*run->game);
+    apply_web_dom_overlay(*run->game, "morvik_30");
+  } catch (...) {
+    finish(run);
+    throw;
+  }
+  emscripten_set_main_loop_arg(frame, run, 0, 0);
+}
+
+}  // namespace
+
+}  // namespace nuriham
+
+// Called by the page's module once the records directory has been loaded.
+extern "C" EMSCRIPTEN_KEEPALIVE void nuriham_web_start() { nuriham::run_web(); }
+
+// Where the session rows of this game are kept in the module's file system.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* nuriham_records_path() {
+  static const std::string path =
+      nuriham::SessionLogger(std::string(nuriham::Game::SESSION_NAME)).file_path().string();
+  return path.c_str();
+}
+
+int main() {
+  nuriham::load_settings();
+  nuriham::print_banner(std::cout);
+  // The records come back from IndexedDB before the game can write a row.
+  const std::string dir = nuriham::records_dir();
+  nuriham::nuriham_mount_records(dir.c_str());
+  return 0;
+}
