@@ -1,0 +1,561 @@
+// What the engine draws for each state, the study and question screens'
+// layout (as pixels on the window surface, and as content blocks in the
+// browser build), and the icon loader.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "engine/icons.h"
+#include "engine/play_screens.h"
+#include "render/ui.h"
+#include "support/game_fixture.h"
+#include "support/pixels.h"
+
+namespace nuriham {
+namespace {
+
+using namespace nuriham::testing;
+
+// ---- study screen line rule ----
+
+struct StudyRuleCase {
+  ScreenSize size;
+  int lines;
+  int step;
+  int type_size;
+};
+
+TEST(StudyLineRule, StepAndTypeShrinkOnlyWhenTheLinesDoNotFit) {
+  const std::vector<StudyRuleCase> cases{
+      {{1440, 900}, 3, 82, 49}, {{1440, 900}, 5, 82, 49}, {{1440, 900}, 6, 82, 49},
+      {{1440, 900}, 7, 75, 50},  // above the medium size 49
+      {{1440, 900}, 8, 66, 44}, {{1100, 740}, 5, 68, 40}, {{1100, 740}, 6, 64, 42},
+      {{1100, 740}, 7, 54, 36}, {{1100, 740}, 8, 48, 32},
+  };
+  for (const StudyRuleCase& c : cases) {
+    const Settings s = settings_for_screen(c.size);
+    const int board_height = c.size.height - 130 - 110;
+    const StudyLineLayout layout = study_line_layout(s, board_height, true, std::nullopt, c.lines);
+    EXPECT_EQ(layout.room, c.size.height == 900 ? 530 : 384);
+    EXPECT_EQ(layout.line_step, c.step) << c.size.height << " high, " << c.lines << " lines";
+    EXPECT_EQ(layout.line_size, c.type_size) << c.size.height << " high, " << c.lines << " lines";
+  }
+  // An icon takes its height and 14 pixels more from the room.
+  const Settings s = settings_for_screen({1440, 900});
+  EXPECT_EQ(study_line_layout(s, 660, true, 100, 3).room, 530 - 114);
+  EXPECT_EQ(study_line_layout(s, 660, false, std::nullopt, 0).room, 608);
+}
+
+// ---- a level manager with a study text (this game's trials have none) ----
+
+class ScriptedLevels : public LevelManagerContract {
+ public:
+  explicit ScriptedLevels(ChoiceTrial trial, std::vector<ChoiceStudyScreen> screens = {})
+      : trial_(std::move(trial)), screens_(std::move(screens)) {}
+  void start_level(int) override {}
+  std::vector<ChoiceStudyScreen> study_screens() const override { return screens_; }
+  const ChoiceTrial& get_current_trial() const override { return trial_; }
+  bool check_answer(int i) override { return i == trial_.correct_index; }
+  bool next_trial() override { return false; }
+  LevelInfo get_level_info() const override { return {1, 1, 1, 0}; }
+  bool is_last_level() const override { return false; }
+  void next_level() override {}
+  int current_level() const override { return 0; }
+
+ private:
+  ChoiceTrial trial_;
+  std::vector<ChoiceStudyScreen> screens_;
+};
+
+ChoiceTrial trial_with(std::string study_text = "", std::string image = "") {
+  ChoiceTrial t;
+  t.options = {"사과", "배추", "두부", "계란"};
+  t.prompt = "목록에 있던 것은?";
+  t.correct_index = 2;
+  t.study_text = std::move(study_text);
+  t.image = std::move(image);
+  return t;
+}
+
+// ---- fixture ----
+
+// Records the renderer operations the engine calls, through the renderer's
+// replaceable slots, then lets them draw as before.
+struct Recorder {
+  std::vector<std::string> calls;
+  UIRenderer::Lines top_left;
+  std::optional<std::string> top_centre;
+  std::optional<UIRenderer::Lines> top_right;
+  std::string toast;
+  Color toast_colour;
+  UIRenderer::Lines summary;
+  bool last_level = true;
+  int offset = -1;
+
+  void attach(UIRenderer& ui) {
+    UIRenderer::Operations own = ui.ops;
+    ui.ops.draw_menu = [this, own] {
+      calls.push_back("menu");
+      own.draw_menu();
+    };
+    ui.ops.draw_license = [this, own](int o) {
+      calls.push_back("license");
+      offset = o;
+      own.draw_license(o);
+    };
+    ui.ops.draw_feedback = [this, own](const std::string& t, Color c) {
+      calls.push_back("feedback");
+      toast = t;
+      toast_colour = c;
+      own.draw_feedback(t, c);
+    };
+    ui.ops.draw_level_complete = [this, own](const UIRenderer::Lines& l, bool last) {
+      calls.push_back("level_complete");
+      summary = l;
+      last_level = last;
+      own.draw_level_complete(l, last);
+    };
+    ui.ops.draw_game_complete = [this, own](const UIRenderer::Lines& l) {
+      calls.push_back("game_complete");
+      summary = l;
+      own.draw_game_complete(l);
+    };
+    ui.ops.draw_top_bar = [this, own](const UIRenderer::Lines& l,
+                                      const std::optional<std::string>& c,
+                                      const std::optional<UIRenderer::Lines>& r) {
+      calls.push_back("top_bar");
+      top_left = l;
+      top_centre = c;
+      top_right = r;
+      own.draw_top_bar(l, c, r);
+    };
+  }
+};
+
+class PlayScreens : public ::testing::Test {
+ protected:
+  void start(bool web = false, ScreenSize size = {1440, 900}) {
+    game_.reset();
+    EngineOptions o = test_options(dir_.path(), size);
+    o.is_web = web;
+    game_ = std::make_unique<Game>(o, RandomEngine(11));
+    rec_ = Recorder{};
+    rec_.attach(*game_->ui_renderer);
+  }
+  Game& g() { return *game_; }
+  SDL_Surface* s() { return g().screen(); }
+  // One frame; returns the renderer calls it made.
+  std::vector<std::string> frame() {
+    rec_.calls.clear();
+    g().step();
+    return rec_.calls;
+  }
+  void to_question() {
+    push_key(SDLK_SPACE);  // menu: new game, study screen
+    frame();
+    push_key(SDLK_SPACE);  // past the study screen
+    frame();
+    ASSERT_EQ(g().state, GameState::PLAYING);
+    ASSERT_FALSE(g().level_study_active());
+  }
+  std::vector<std::string> block_texts() {
+    std::vector<std::string> out;
+    for (const auto& b : g()._build_web_content_blocks()) out.push_back(b.text);
+    return out;
+  }
+  int count_colour(Color c, Rect region) {
+    int n = 0;
+    for (int y = region.top(); y < region.bottom(); ++y) {
+      for (int x = region.left(); x < region.right(); ++x) n += pixel_at(s(), x, y) == c;
+    }
+    return n;
+  }
+
+  TempDir dir_;
+  std::unique_ptr<Game> game_;
+  Recorder rec_;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(PlayScreens, EachStateDrawsItsScreen) {
+  start();
+  EXPECT_EQ(frame(), Calls{"menu"});
+  push_key(SDLK_i);
+  EXPECT_EQ(frame(), Calls{"license"});
+  EXPECT_EQ(rec_.offset, 0);
+  push_wheel(-3);
+  frame();
+  EXPECT_EQ(rec_.offset, 3);
+  push_key(SDLK_ESCAPE);
+  EXPECT_EQ(frame(), Calls{"menu"});
+
+  push_key(SDLK_SPACE);
+  EXPECT_EQ(frame(), Calls{"top_bar"});  // the study screen
+  EXPECT_EQ(rec_.top_left, UIRenderer::Lines{"단계 1"});
+  EXPECT_EQ(rec_.top_centre, g().language_manager.get_text("study_now"));
+  EXPECT_EQ(rec_.top_right, UIRenderer::Lines{"1 / 1"});
+
+  push_key(SDLK_SPACE);
+  EXPECT_EQ(frame(), Calls{"top_bar"});  // the question screen
+  const LevelInfo info = g().level_manager->get_level_info();
+  EXPECT_EQ(rec_.top_left,
+            (UIRenderer::Lines{"단계 1", "문항 1 / " + std::to_string(info.total_questions)}));
+  EXPECT_EQ(rec_.top_centre, g().language_manager.get_text("pick_answer"));
+  EXPECT_EQ(rec_.top_right, UIRenderer::Lines{"점수 0"});
+
+  g().summary_lines = {"이번 단계 점수 5 / 6"};
+  g().state = GameState::LEVEL_COMPLETE;
+  EXPECT_EQ(frame(), Calls{"level_complete"});
+  EXPECT_EQ(rec_.summary, g().summary_lines);
+  EXPECT_FALSE(rec_.last_level);  // always the "next level" footer
+
+  g().state = GameState::GAME_COMPLETE;
+  g().total_score = 180;
+  g().total_trials = 180;
+  EXPECT_EQ(frame(), Calls{"game_complete"});
+  EXPECT_EQ(rec_.summary, UIRenderer::Lines{"전체 점수 180 / 180"});
+}
+
+TEST_F(PlayScreens, ToastOnlyWhileTheCountdownRuns) {
+  start();
+  to_question();
+  const int correct = g().level_manager->get_current_trial().correct_index;
+  for (int i = 0; i < correct % 2; ++i) push_key(SDLK_RIGHT);
+  for (int i = 0; i < correct / 2; ++i) push_key(SDLK_DOWN);
+  push_key(SDLK_RETURN);
+  int toast_frames = 0;
+  for (int i = 0; i < 100; ++i) {
+    const Calls calls = frame();
+    const bool toast = std::count(calls.begin(), calls.end(), std::string("feedback")) == 1;
+    EXPECT_EQ(toast, g().feedback_timer > 0) << "frame " << i;
+    if (toast) {
+      ++toast_frames;
+      EXPECT_EQ(calls, (Calls{"top_bar", "feedback"}));  // over the question screen
+      EXPECT_EQ(rec_.toast, g().language_manager.get_text("correct"));
+      EXPECT_EQ(rec_.toast_colour, COLORS.SUCCESS);
+    }
+  }
+  EXPECT_EQ(toast_frames, 71);
+
+  // Escape in the middle of the feedback keeps the countdown; a new game
+  // started before it runs out still shows the toast until it does.
+  push_key(SDLK_RETURN);
+  frame();
+  ASSERT_EQ(g().state, GameState::FEEDBACK);
+  push_key(SDLK_ESCAPE);
+  EXPECT_EQ(frame(), Calls{"menu"});
+  push_key(SDLK_SPACE);
+  EXPECT_EQ(frame(), (Calls{"top_bar", "feedback"}));
+  EXPECT_EQ(g().state, GameState::PLAYING);
+  while (g().feedback_timer > 0) frame();
+  EXPECT_EQ(frame(), Calls{"top_bar"});
+}
+
+TEST_F(PlayScreens, QuestionScreenPixels) {
+  start();
+  to_question();
+  SDL_Surface* surface = s();
+  const Rect board = g().board_rect;
+  EXPECT_EQ(board, (Rect{160, 130, 1120, 280}));
+  EXPECT_EQ(pixel_at(surface, 3, 3), COLORS.BACKGROUND);
+  EXPECT_EQ(pixel_at(surface, 1436, 890), COLORS.BACKGROUND);
+  // Board: 2-pixel border, white inside.
+  EXPECT_EQ(pixel_at(surface, board.centerx(), board.top()), COLORS.PANEL_BORDER);
+  EXPECT_EQ(pixel_at(surface, board.centerx(), board.top() + 1), COLORS.PANEL_BORDER);
+  EXPECT_EQ(pixel_at(surface, board.centerx(), board.top() + 2), COLORS.WHITE);
+  EXPECT_EQ(pixel_at(surface, board.left(), board.centery()), COLORS.PANEL_BORDER);
+  EXPECT_EQ(pixel_at(surface, board.left() - 1, board.centery()), COLORS.BACKGROUND);
+  // Buttons: 3-pixel border.
+  for (const Rect& r : g().option_rects) {
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(pixel_at(surface, r.left() + k, r.centery()), COLORS.PANEL_BORDER);
+    EXPECT_EQ(pixel_at(surface, r.left() + 3, r.centery()), COLORS.WHITE);
+  }
+  // Focus ring on the first button: 4 pixels of ACCENT, then a 2-pixel gap.
+  auto ring_on = [&](const Rect& r) {
+    for (int k = 3; k <= 6; ++k) {
+      if (pixel_at(surface, r.centerx(), r.top() - k) != COLORS.ACCENT) return false;
+      if (pixel_at(surface, r.left() - k, r.centery()) != COLORS.ACCENT) return false;
+    }
+    return pixel_at(surface, r.centerx(), r.top() - 1) == COLORS.BACKGROUND &&
+           pixel_at(surface, r.centerx(), r.top() - 2) == COLORS.BACKGROUND &&
+           pixel_at(surface, r.left() - 2, r.centery()) == COLORS.BACKGROUND &&
+           pixel_at(surface, r.centerx(), r.top() - 7) == COLORS.BACKGROUND;
+  };
+  const auto& rects = g().option_rects;
+  EXPECT_TRUE(ring_on(rects[0]));
+  EXPECT_FALSE(ring_on(rects[1]));
+  push_key(SDLK_RIGHT);
+  frame();
+  EXPECT_FALSE(ring_on(rects[0]));
+  EXPECT_TRUE(ring_on(rects[1]));
+  // Hangul of the prompt: dark ink, all of it inside the prompt rectangle.
+  const auto dark = [](Color c) { return channel_distance(c, COLORS.BLACK) < 50; };
+  const InkBox prompt = ink_box(surface, board.inflate(-6, -6), dark);
+  ASSERT_TRUE(prompt.any);
+  const Rect pr = g().prompt_rect;
+  EXPECT_GE(prompt.left, pr.left());
+  EXPECT_LE(prompt.right, pr.right());
+  EXPECT_GE(prompt.top, pr.top());
+  EXPECT_LE(prompt.bottom, pr.bottom());
+  EXPECT_GT(prompt.width(), 100);
+  // Each label's ink is centred on its button.
+  for (const Rect& r : rects) {
+    const InkBox label = ink_box(surface, r.inflate(-8, -8), dark);
+    ASSERT_TRUE(label.any);
+    EXPECT_NEAR((label.left + label.right) / 2, r.centerx(), 4);
+  }
+}
+
+TEST_F(PlayScreens, ToastBorderTakesTheFeedbackColour) {
+  start();
+  to_question();
+  const int wrong = (g().level_manager->get_current_trial().correct_index + 1) % 4;
+  const Rect r = g().option_rects[static_cast<std::size_t>(wrong)];
+  push_mouse(r.centerx(), r.centery());
+  frame();
+  ASSERT_EQ(g().state, GameState::FEEDBACK);
+  const int M = g().ui_renderer->medium_line;
+  const int centre_y = 900 - M / 2 - 24;
+  // Up from the bottom edge along the centre column: background, then the
+  // box's 3-pixel frame in the error colour, then white.
+  int y = 899;
+  while (y > centre_y && pixel_at(s(), 720, y) == COLORS.BACKGROUND) --y;
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(pixel_at(s(), 720, y - k), COLORS.ERROR) << k;
+  EXPECT_EQ(pixel_at(s(), 720, y - 3), COLORS.WHITE);
+}
+
+TEST_F(PlayScreens, SummaryVeilOverTheBackground) {
+  start();
+  g().summary_lines = {"이번 단계 점수 6 / 6"};
+  g().state = GameState::LEVEL_COMPLETE;
+  frame();
+  const Color veil = blended(COLORS.WHITE, 222, COLORS.BACKGROUND);
+  EXPECT_LE(channel_distance(pixel_at(s(), 3, 3), veil), 1);
+  EXPECT_LE(channel_distance(pixel_at(s(), 1436, 896), veil), 1);
+  EXPECT_NE(pixel_at(s(), 3, 3), COLORS.BACKGROUND);
+}
+
+TEST_F(PlayScreens, StudyPhaseShowsNoButtonsAndNoRing) {
+  start();
+  g().level_manager = std::make_unique<ScriptedLevels>(trial_with("사과는 빨갛습니다"));
+  push_key(SDLK_SPACE);
+  frame();
+  ASSERT_TRUE(g().study_phase);
+  EXPECT_EQ(rec_.top_centre, g().language_manager.get_text("study_now"));
+  const Rect full{0, 0, 1440, 900};
+  EXPECT_EQ(count_colour(COLORS.ACCENT, full), 0);
+  const Rect last = g().option_rects.back();
+  EXPECT_EQ(pixel_at(s(), last.centerx(), last.bottom() - 4), COLORS.BACKGROUND);
+  // The study box below the board, in soft blue.
+  EXPECT_EQ(pixel_at(s(), 720, g().board_rect.bottom() + 26 + 4), COLORS.SOFT_BLUE);
+  push_key(SDLK_SPACE);  // dismiss
+  frame();
+  ASSERT_FALSE(g().study_phase);
+  EXPECT_GT(count_colour(COLORS.ACCENT, full), 100);
+  EXPECT_EQ(pixel_at(s(), last.left(), last.centery()), COLORS.PANEL_BORDER);
+}
+
+TEST_F(PlayScreens, DrawingFollowsTheWindowSurfaceWhenResized) {
+  start();
+  to_question();
+  SDL_SetWindowSize(g().window(), 1600, 1000);
+  SDL_PumpEvents();
+  frame();
+  SDL_Surface* surface = s();
+  ASSERT_EQ(surface->w, 1600);
+  EXPECT_EQ(pixel_at(surface, 1590, 990), COLORS.BACKGROUND);
+  EXPECT_EQ(pixel_at(surface, 720, 130), COLORS.PANEL_BORDER);  // the board did not move
+}
+
+// ---- content blocks (browser build) ----
+
+std::vector<BlockField> fields(int size, int weight, int px, int py, double lh) {
+  return {{"fontSize", size}, {"fontWeight", weight}, {"color", std::string("#323834")},
+          {"paddingX", px},   {"paddingY", py},       {"lineHeight", lh}};
+}
+
+TEST_F(PlayScreens, DesktopBuildProducesNoBlocks) {
+  start(false);
+  to_question();
+  EXPECT_TRUE(g()._build_web_content_blocks().empty());
+}
+
+TEST_F(PlayScreens, QuestionScreenBlocks) {
+  start(true);
+  to_question();
+  const ChoiceTrial& trial = g().level_manager->get_current_trial();
+  const auto blocks = g()._build_web_content_blocks();
+  ASSERT_EQ(blocks.size(), 5u);
+  EXPECT_EQ(blocks[0],
+            (WebContentBlock{188, 158, 1064, 224, trial.prompt, fields(49, 800, 16, 10, 1.25)}));
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Rect r = g().option_rects[i];
+    EXPECT_EQ(blocks[i + 1], (WebContentBlock{r.x, r.y, r.width, r.height, trial.options[i],
+                                              fields(49, 800, 14, 8, 1.15)}));
+  }
+  EXPECT_EQ(blocks[1].x, 160);
+  EXPECT_EQ(blocks[4].y, 586);
+  // The canvas still gets the empty buttons and the ring, but no label text.
+  const Rect r = g().option_rects[0];
+  EXPECT_EQ(pixel_at(s(), r.left(), r.centery()), COLORS.PANEL_BORDER);
+  EXPECT_EQ(pixel_at(s(), r.centerx(), r.top() - 4), COLORS.ACCENT);
+  const auto dark = [](Color c) { return channel_distance(c, COLORS.BLACK) < 50; };
+  EXPECT_FALSE(ink_box(s(), g().prompt_rect, dark).any);
+  for (const Rect& button : g().option_rects) {
+    EXPECT_FALSE(ink_box(s(), button.inflate(-8, -8), dark).any);
+  }
+}
+
+TEST_F(PlayScreens, StudyScreenBlocksAndTheShrinkingLines) {
+  start(true);
+  push_key(SDLK_SPACE);
+  frame();
+  ASSERT_TRUE(g().level_study_active());
+  const ChoiceStudyScreen study = g().study_screens[0];
+  auto blocks = g()._build_web_content_blocks();
+  // The game's list ends with a blank line and a hint line: the blank line
+  // makes no block but keeps its place.
+  ASSERT_EQ(study.lines.size(), 5u);
+  ASSERT_EQ(study.lines[3], "");
+  ASSERT_EQ(blocks.size(), study.lines.size() + 1);
+  // Title 78 high from y 156; lines from 244 in steps of 82; hint below the board.
+  EXPECT_EQ(blocks[0],
+            (WebContentBlock{184, 156, 1072, 78, study.title, fields(49, 800, 16, 10, 1.25)}));
+  std::size_t b = 1;
+  for (std::size_t i = 0; i < study.lines.size(); ++i) {
+    if (study.lines[i].empty()) continue;
+    EXPECT_EQ(blocks[b++], (WebContentBlock{190, 244 + 82 * static_cast<int>(i), 1060, 82,
+                                            study.lines[i], fields(49, 800, 16, 10, 1.25)}));
+  }
+
+  EXPECT_EQ(blocks.back(),
+            (WebContentBlock{160, 806, 1120, 61, g().language_manager.get_text("study_continue"),
+                             fields(34, 700, 16, 10, 1.25)}));
+
+  // Seven lines shrink to a step of 75 at size 50; an empty line takes its
+  // step but makes no block.
+  g().study_screens[0].lines = {"사과", "배추", "", "두부", "계란", "우유", "감자"};
+  frame();
+  blocks = g()._build_web_content_blocks();
+  ASSERT_EQ(blocks.size(), 1u + 6u + 1u);
+  EXPECT_EQ(block_texts(),
+            (std::vector<std::string>{study.title, "사과", "배추", "두부", "계란", "우유", "감자",
+                                      g().language_manager.get_text("study_continue")}));
+  EXPECT_EQ(blocks[1].h, 75);
+  EXPECT_EQ(blocks[1].extra[0], (BlockField{"fontSize", 50}));
+  EXPECT_EQ(blocks[3].y, 244 + 3 * 75);  // "두부" after the empty line
+}
+
+TEST_F(PlayScreens, StudyScreenLinesAtTheSmallestWindow) {
+  start(true, {1100, 740});
+  push_key(SDLK_SPACE);
+  frame();
+  g().study_screens[0].lines = {"사과", "배추", "두부", "계란", "우유", "감자"};
+  frame();
+  const auto blocks = g()._build_web_content_blocks();
+  ASSERT_EQ(blocks.size(), 8u);
+  EXPECT_EQ(blocks[1].h, 64);
+  EXPECT_EQ(blocks[1].extra[0], (BlockField{"fontSize", 42}));
+  EXPECT_EQ(blocks[2].y - blocks[1].y, 64);
+}
+
+TEST_F(PlayScreens, StudyPhaseBlocksHaveNoAnswers) {
+  start(true);
+  g().level_manager = std::make_unique<ScriptedLevels>(trial_with("사과는 빨갛습니다"));
+  push_key(SDLK_SPACE);
+  frame();
+  EXPECT_EQ(block_texts(),
+            (std::vector<std::string>{"목록에 있던 것은?", "사과는 빨갛습니다",
+                                      g().language_manager.get_text("study_continue")}));
+  const auto blocks = g()._build_web_content_blocks();
+  EXPECT_EQ(blocks[1], (WebContentBlock{160, 436, 1120, 107, "사과는 빨갛습니다",
+                                        fields(49, 800, 16, 10, 1.25)}));
+  EXPECT_EQ(blocks[2].y, 436 + 107 + 18);
+  EXPECT_EQ(blocks[2].h, 61);
+}
+
+// ---- icons ----
+
+SurfacePtr test_image(int w, int h) {
+  SurfacePtr img(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+  SDL_LockSurface(img.get());
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(img->pixels) + y * img->pitch);
+    for (int x = 0; x < w; ++x) {
+      // Left half: a one-pixel black/white checkerboard; right half: red,
+      // whose right quarter is fully transparent (black underneath).
+      if (x < w / 2) {
+        row[x] = ((x + y) % 2 == 0) ? 0xff000000u : 0xffffffffu;
+      } else {
+        row[x] = x < 3 * w / 4 ? 0xffff0000u : 0x00000000u;
+      }
+    }
+  }
+  SDL_UnlockSurface(img.get());
+  return img;
+}
+
+class Icons : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    IMG_Init(IMG_INIT_PNG);
+    std::filesystem::create_directories(icons());
+  }
+  void TearDown() override { SDL_Quit(); }
+  std::filesystem::path icons() const { return dir_.path() / "assets" / "icons"; }
+  void save(const std::string& name, int w, int h) {
+    ASSERT_EQ(IMG_SavePNG(test_image(w, h).get(), (icons() / name).string().c_str()), 0);
+  }
+  TempDir dir_;
+};
+
+TEST_F(Icons, ScaledDownToFitSmoothlyAndNeverEnlarged) {
+  save("wide.png", 600, 300);
+  const auto big = load_icon("wide.png", 260, dir_.path());
+  ASSERT_TRUE(big);
+  EXPECT_EQ((*big)->w, 260);
+  EXPECT_EQ((*big)->h, 130);
+  EXPECT_EQ((*big)->format->format, SDL_PIXELFORMAT_ARGB8888);
+  // The checkerboard averages to grey instead of aliasing to black or white.
+  Uint32 p = 0;
+  std::memcpy(&p, static_cast<Uint8*>((*big)->pixels) + 60 * (*big)->pitch + 40 * 4, 4);
+  EXPECT_NEAR(static_cast<int>((p >> 16) & 0xff), 128, 20);
+  // Next to the transparent part the red stays red (no dark fringe).
+  const int edge_x = 3 * 260 / 4 - 1;
+  std::memcpy(&p, static_cast<Uint8*>((*big)->pixels) + 60 * (*big)->pitch + edge_x * 4, 4);
+  EXPECT_GT(p >> 24, 0u);
+  EXPECT_EQ((p >> 16) & 0xff, 255u);
+  EXPECT_EQ((p >> 8) & 0xff, 0u);
+
+  save("small.png", 100, 50);
+  const auto small = load_icon("small.png", 260, dir_.path());
+  ASSERT_TRUE(small);
+  EXPECT_EQ((*small)->w, 100);
+  EXPECT_EQ((*small)->h, 50);
+  const auto tall = load_icon("wide.png", 120, dir_.path());
+  ASSERT_TRUE(tall);
+  EXPECT_EQ((*tall)->w, 120);
+  EXPECT_EQ((*tall)->h, 60);
+}
+
+TEST_F(Icons, FailuresAreRememberedPerNameAndSize) {
+  EXPECT_FALSE(load_icon("late.png", 200, dir_.path()));
+  save("late.png", 40, 40);                               // appears after the first request
+  EXPECT_FALSE(load_icon("late.png", 200, dir_.path()));  // not tried again
+  const auto other_size = load_icon("late.png", 100, dir_.path());
+  ASSERT_TRUE(other_size);
+  EXPECT_EQ((*other_size)->w, 40);
+  // A loaded entry is the same image every time.
+  EXPECT_EQ(load_icon("late.png", 100, dir_.path())->get(), other_size->get());
+  // Not an image at all.
+  std::ofstream(icons() / "broken.png") << "not a png";
+  EXPECT_FALSE(load_icon("broken.png", 100, dir_.path()));
+}
+
+}  // namespace
+}  // namespace nuriham

@@ -1,0 +1,108 @@
+// Reading back what was drawn: single pixels and the box of "ink" (pixels
+// that differ from a background) inside a region.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <ostream>
+
+#include "engine/types.h"
+
+namespace nuriham {
+
+inline std::ostream& operator<<(std::ostream& os, const Color& c) {
+  return os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")";
+}
+inline std::ostream& operator<<(std::ostream& os, const Rect& r) {
+  return os << "Rect(" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << ")";
+}
+
+namespace testing {
+
+inline Color pixel_at(SDL_Surface* s, int x, int y) {
+  SDL_LockSurface(s);
+  Uint32 p = 0;
+  std::memcpy(&p, static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+              s->format->BytesPerPixel);
+  SDL_UnlockSurface(s);
+  Color c;
+  SDL_GetRGB(p, s->format, &c.r, &c.g, &c.b);
+  return c;
+}
+
+inline int channel_distance(Color a, Color b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+// Straight "over" of colour at alpha onto beneath, rounded.
+inline Color blended(Color colour, int alpha, Color beneath) {
+  auto mix = [&](int s, int d) {
+    return static_cast<std::uint8_t>((s * alpha + d * (255 - alpha) + 127) / 255);
+  };
+  return {mix(colour.r, beneath.r), mix(colour.g, beneath.g), mix(colour.b, beneath.b)};
+}
+
+struct InkBox {
+  bool any = false;
+  int left = 0, top = 0, right = 0, bottom = 0;  // inclusive-exclusive like Rect
+  int width() const { return right - left; }
+  int height() const { return bottom - top; }
+};
+
+// The bounding box of the pixels in region (clipped to the surface) for which
+// is_ink holds.
+inline InkBox ink_box(SDL_Surface* s, Rect region, const std::function<bool(Color)>& is_ink) {
+  InkBox box;
+  const int x0 = std::max(0, region.x), y0 = std::max(0, region.y);
+  const int x1 = std::min(s->w, region.right()), y1 = std::min(s->h, region.bottom());
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      if (!is_ink(pixel_at(s, x, y))) continue;
+      if (!box.any) {
+        box = {true, x, y, x + 1, y + 1};
+      } else {
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x + 1);
+        box.bottom = std::max(box.bottom, y + 1);
+      }
+    }
+  }
+  return box;
+}
+
+// Ink = clearly different from the given background.
+inline std::function<bool(Color)> differs_from(Color background, int threshold = 40) {
+  return [=](Color c) { return channel_distance(c, background) > threshold; };
+}
+
+// The ink box of an image with alpha: pixels with alpha above threshold.
+inline InkBox alpha_box(SDL_Surface* image, int threshold = 100) {
+  InkBox box;
+  SDL_LockSurface(image);
+  for (int y = 0; y < image->h; ++y) {
+    for (int x = 0; x < image->w; ++x) {
+      Uint32 p = 0;
+      std::memcpy(&p, static_cast<Uint8*>(image->pixels) + y * image->pitch + x * 4, 4);
+      Uint8 r, g, b, a;
+      SDL_GetRGBA(p, image->format, &r, &g, &b, &a);
+      if (a <= threshold) continue;
+      if (!box.any) {
+        box = {true, x, y, x + 1, y + 1};
+      } else {
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x + 1);
+        box.bottom = std::max(box.bottom, y + 1);
+      }
+    }
+  }
+  SDL_UnlockSurface(image);
+  return box;
+}
+
+}  // namespace testing
+}  // namespace nuriham
