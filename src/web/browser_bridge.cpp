@@ -36,7 +36,8 @@ std::optional<std::string> BrowserOverlayBridge::consume_action() {
   }
   using Kind = PageValue::Kind;
   switch (v.kind) {
-    case Kind::nothing: return std::nullopt;
+    case Kind::nothing:
+      return std::nullopt;
     case Kind::boolean:
       if (v.text == "false") return std::nullopt;
       break;
@@ -46,7 +47,8 @@ std::optional<std::string> BrowserOverlayBridge::consume_action() {
     case Kind::string:
       if (v.text.empty()) return std::nullopt;
       break;
-    case Kind::other: break;
+    case Kind::other:
+      break;
   }
   return std::move(v.text);
 }

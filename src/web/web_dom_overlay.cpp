@@ -23,8 +23,7 @@ JsonValue block_value(const BlockValue& value) {
 }
 
 bool is_dialog_state(GameState s) {
-  return s == GameState::LEVEL_COMPLETE || s == GameState::GAME_COMPLETE ||
-         s == GameState::LICENSE;
+  return s == GameState::LEVEL_COMPLETE || s == GameState::GAME_COMPLETE || s == GameState::LICENSE;
 }
 
 }  // namespace
@@ -118,8 +117,8 @@ ModalRecord _capture_license() {
 // ---- payload ----
 
 JsonValue _content_block_json(const WebContentBlock& block) {
-  JsonObject o{{"x", block.x}, {"y", block.y}, {"w", block.w}, {"h", block.h},
-               {"text", block.text}};
+  JsonObject o{
+      {"x", block.x}, {"y", block.y}, {"w", block.w}, {"h", block.h}, {"text", block.text}};
   for (const auto& [name, value] : block.extra) o.emplace_back(name, block_value(value));
   return o;
 }

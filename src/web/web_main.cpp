@@ -41,7 +41,8 @@ EM_JS(void, nuriham_mount_records, (const char* dir_utf8), {
   try {
     FS.mkdirTree(dir);
     FS.mount(IDBFS, {}, dir);
-    FS.syncfs(true, function(err) { start(); });
+    FS.syncfs(
+        true, function(err) { start(); });
   } catch (e) {
     start();
   }
@@ -53,7 +54,7 @@ std::string records_dir() { return SessionLogger::default_log_dir().string(); }
 void persist_records() {
   EM_ASM({
     try {
-      FS.syncfs(false, function(err) {});
+      FS.syncfs(false, function(err){});
     } catch (e) {
     }
   });

@@ -1,0 +1,495 @@
+// The page bridge and the overlay on a real Game that behaves as the browser
+// build (is_web), with a page written in C++ in place of window.__halvoGameUi.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/game_fixture.h"
+#include "web/browser_bridge.h"
+#include "web/fixed_first_level.h"
+#include "web/web_dom_overlay.h"
+
+namespace nuriham {
+namespace {
+
+using testing::TempDir;
+
+}  // namespace
+
+// Failures show values as their JSON text.
+void PrintTo(const JsonValue& v, std::ostream* os) { *os << json_encode(v); }
+
+namespace {
+
+// The page's UI object as the game sees it: pending action words, the state
+// texts it received, and switches that make it vanish or throw.
+class TestPage : public PageUi {
+ public:
+  bool here = true;
+  std::deque<PageValue> actions;
+  std::vector<std::string> states;
+  int focus_calls = 0;
+  int consume_calls = 0;
+  bool throw_on_consume = false;
+  bool throw_on_focus = false;
+  int set_state_failures = 0;  // this many next calls throw
+  // Checked at each setState: the bridge's cache as the page is called.
+  const BrowserOverlayBridge* bridge = nullptr;
+  std::vector<std::optional<std::string>> cache_at_call;
+
+  void push(std::string word) { actions.push_back({PageValue::Kind::string, std::move(word)}); }
+
+  bool present() override { return here; }
+  void focus_canvas() override {
+    ++focus_calls;
+    if (throw_on_focus) throw std::runtime_error("focus");
+  }
+  PageValue consume_action() override {
+    ++consume_calls;
+    if (throw_on_consume) throw std::runtime_error("consume");
+    if (actions.empty()) return {};
+    PageValue v = actions.front();
+    actions.pop_front();
+    return v;
+  }
+  void set_state(const std::string& json) override {
+    if (bridge) cache_at_call.push_back(bridge->_cache);
+    states.push_back(json);
+    if (set_state_failures > 0) {
+      --set_state_failures;
+      throw std::runtime_error("setState");
+    }
+  }
+};
+
+std::string expected(const char* name) {
+  const auto file = std::filesystem::path(__FILE__).parent_path() / "expected" / name;
+  std::ifstream in(file);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A member of a payload object by its key.
+JsonValue member(const JsonValue& object, const std::string& key) {
+  for (const auto& [k, v] : std::get<JsonObject>(object.value)) {
+    if (k == key) return v;
+  }
+  ADD_FAILURE() << "no member " << key;
+  return {};
+}
+
+// ---- bridge ----
+
+struct ConsumeCase {
+  const char* name;
+  PageValue value;
+  std::optional<std::string> action;
+};
+
+class BridgeConsumeTest : public ::testing::TestWithParam<ConsumeCase> {};
+
+TEST_P(BridgeConsumeTest, TurnsThePageValueIntoAnActionOrNothing) {
+  auto page = std::make_shared<TestPage>();
+  page->actions.push_back(GetParam().value);
+  BrowserOverlayBridge bridge(true, page);
+  EXPECT_EQ(bridge.consume_action(), GetParam().action);
+  EXPECT_EQ(page->consume_calls, 1);
+}
+
+using K = PageValue::Kind;
+INSTANTIATE_TEST_SUITE_P(
+    PageValues, BridgeConsumeTest,
+    ::testing::Values(ConsumeCase{"null_or_undefined", {K::nothing, ""}, std::nullopt},
+                      ConsumeCase{"empty_string", {K::string, ""}, std::nullopt},
+                      ConsumeCase{"false", {K::boolean, "false"}, std::nullopt},
+                      ConsumeCase{"zero", {K::number, "0"}, std::nullopt},
+                      ConsumeCase{"start", {K::string, "start"}, "start"},
+                      ConsumeCase{"true", {K::boolean, "true"}, "true"},
+                      ConsumeCase{"number", {K::number, "7"}, "7"},
+                      ConsumeCase{"string_zero", {K::string, "0"}, "0"},
+                      ConsumeCase{"object", {K::other, "[object Object]"}, "[object Object]"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Bridge, NoPageObjectMeansNoCallsAndNoAction) {
+  auto page = std::make_shared<TestPage>();
+  page->push("start");
+  page->here = false;
+  BrowserOverlayBridge bridge(true, page);
+  bridge.focus();
+  EXPECT_EQ(bridge.consume_action(), std::nullopt);
+  bridge.sync(JsonObject{{"a", 1}});
+  EXPECT_EQ(page->consume_calls, 0);
+  EXPECT_EQ(page->focus_calls, 0);
+  EXPECT_TRUE(page->states.empty());
+  EXPECT_FALSE(bridge._cache.has_value());
+
+  // Outside the browser build the page is never even looked at.
+  page->here = true;
+  BrowserOverlayBridge desktop(false, page);
+  EXPECT_EQ(desktop.consume_action(), std::nullopt);
+  desktop.sync(JsonObject{});
+  EXPECT_EQ(page->consume_calls, 0);
+  EXPECT_TRUE(page->states.empty());
+}
+
+TEST(Bridge, PageFailuresAreAbsorbed) {
+  auto page = std::make_shared<TestPage>();
+  page->push("start");
+  page->throw_on_consume = true;
+  page->throw_on_focus = true;
+  BrowserOverlayBridge bridge(true, page);
+  EXPECT_NO_THROW(bridge.focus());
+  EXPECT_EQ(bridge.consume_action(), std::nullopt);
+  page->throw_on_consume = false;
+  EXPECT_EQ(bridge.consume_action(), "start");
+}
+
+TEST(Bridge, SendsOnlyChangedTextsAndRecordsThemBeforeTheCall) {
+  auto page = std::make_shared<TestPage>();
+  BrowserOverlayBridge bridge(true, page);
+  page->bridge = &bridge;
+  for (int i = 0; i < 5; ++i) bridge.sync(JsonObject{{"n", 1}});
+  ASSERT_EQ(page->states.size(), 1u);
+  EXPECT_EQ(page->states[0], R"({"n": 1})");
+  EXPECT_EQ(page->cache_at_call[0], R"({"n": 1})");
+
+  // A failed hand-over counts as sent; the next different text goes normally.
+  page->set_state_failures = 1;
+  bridge.sync(JsonObject{{"n", 2}});
+  bridge.sync(JsonObject{{"n", 2}});
+  bridge.sync(JsonObject{{"n", 3}});
+  EXPECT_EQ(page->states, (std::vector<std::string>{R"({"n": 1})", R"({"n": 2})", R"({"n": 3})"}));
+
+  // While the page object is gone nothing is encoded or remembered.
+  page->here = false;
+  bridge.sync(JsonObject{{"n", 4}});
+  EXPECT_EQ(bridge._cache, R"({"n": 3})");
+}
+
+// ---- overlay on a game ----
+
+class OverlayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EngineOptions o = testing::test_options(dir.path());
+    o.is_web = true;
+    game = std::make_unique<Game>(o, RandomEngine(11));
+    install_fixed_first_level(*game);
+    page = std::make_shared<TestPage>();
+    ASSERT_EQ(&apply_web_dom_overlay(*game, "morvik_30", page), game.get());
+  }
+
+  // Runs one frame and returns the text the page now shows.
+  std::string frame() {
+    game->step();
+    return page->states.empty() ? std::string() : page->states.back();
+  }
+  JsonValue payload() { return _build_payload(*game); }
+  std::string payload_text() { return json_encode(payload()); }
+
+  void answer(int option) {
+    const Rect r = game->option_rects.at(option);
+    testing::push_mouse(r.centerx(), r.centery());
+    frame();
+  }
+  // From the menu through the study screen to the first question.
+  void start_and_pass_study() {
+    page->push("start");
+    frame();
+    testing::push_key(SDLK_SPACE);
+    frame();
+  }
+  int csv_rows() {
+    std::ifstream in(game->session_logger.file_path());
+    int n = 0;
+    for (std::string line; std::getline(in, line);) ++n;
+    return n > 0 ? n - 1 : 0;  // without the header
+  }
+
+  TempDir dir;
+  std::unique_ptr<Game> game;
+  std::shared_ptr<TestPage> page;
+};
+
+TEST(Overlay, DesktopGameIsLeftUntouched) {
+  TempDir dir;
+  auto page = std::make_shared<TestPage>();
+  auto desktop = testing::make_game(dir.path());
+  const auto before = desktop->ui_renderer->ops.draw_menu.target_type().name();
+  apply_web_dom_overlay(*desktop, "morvik_30", page);
+  EXPECT_FALSE(desktop->web_overlay);
+  EXPECT_STREQ(desktop->ui_renderer->ops.draw_menu.target_type().name(), before);
+  desktop->step();
+  EXPECT_TRUE(page->states.empty());
+  EXPECT_EQ(page->consume_calls, 0);
+}
+
+TEST_F(OverlayTest, MenuPayloadIsSentExactly) { EXPECT_EQ(frame(), expected("menu.json")); }
+
+TEST_F(OverlayTest, QuestionScreenPayloadOfTheWorkedExample) {
+  start_and_pass_study();
+  ASSERT_EQ(game->state, GameState::PLAYING);
+  EXPECT_EQ(page->states.back(), expected("question.json"));
+}
+
+TEST_F(OverlayTest, StudyScreenSendsItsTopBarAndBlocks) {
+  page->push("start");
+  frame();
+  const JsonValue p = payload();
+  EXPECT_EQ(member(p, "leftLines"), JsonValue(JsonArray{"단계 1"}));
+  EXPECT_EQ(member(p, "centerLine"), JsonValue("누리함을 외워 보세요."));
+  EXPECT_EQ(member(p, "rightLines"), JsonValue(JsonArray{"1 / 1"}));
+  EXPECT_EQ(member(p, "modalVisible"), JsonValue(false));
+  std::vector<std::string> texts;
+  const JsonValue blocks = member(p, "contentBlocks");
+  for (const auto& b : std::get<JsonArray>(blocks.value)) {
+    texts.push_back(std::get<std::string>(member(b, "text").value));
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"오늘 장볼 것을 외워 보세요", "두부", "양파", "김",
+                                             "묶어서 외우면 더 잘 떠오릅니다.",
+                                             game->language_manager.get_text("study_continue")}));
+}
+
+TEST_F(OverlayTest, FeedbackChangesOnlyScoreAndToast) {
+  start_and_pass_study();
+  const std::string question = page->states.back();
+  answer(1);  // 두부, right
+  std::string right = question;
+  right.replace(right.find(R"("\uc810\uc218 0")"), 16, R"("\uc810\uc218 1")");
+  const std::string toast = R"("toastText": "")";
+  right.replace(right.find(toast), toast.size(),
+                R"("toastText": "\ub9de\uc558\uc2b5\ub2c8\ub2e4.")");
+  EXPECT_EQ(page->states.back(), right);
+
+  // The toast lasts 60 frames in the browser build, then the next question comes.
+  const std::size_t sent = page->states.size();
+  for (int i = 0; i < 58; ++i) frame();
+  EXPECT_EQ(game->state, GameState::FEEDBACK);
+  EXPECT_EQ(page->states.size(), sent);
+  frame();
+  EXPECT_EQ(game->state, GameState::PLAYING);
+  answer(1);  // 감자 for 양파, wrong
+  const std::string& wrong = page->states.back();
+  EXPECT_NE(wrong.find(R"("rightLines": ["\uc810\uc218 1"])"), std::string::npos) << wrong;
+  EXPECT_NE(wrong.find(json_encode("괜찮습니다. 다음 것을 떠올려 보세요.")), std::string::npos)
+      << wrong;
+}
+
+TEST_F(OverlayTest, WholeLevelThroughPageActions) {
+  start_and_pass_study();
+  const int picks[6] = {1, 0, 2, 0, 3, 0};  // the last one wrong (양파 is option 1)
+  for (int pick : picks) {
+    answer(pick);
+    testing::run_out_feedback(*game);
+  }
+  ASSERT_EQ(game->state, GameState::LEVEL_COMPLETE);
+  EXPECT_EQ(page->states.back(), expected("level_summary.json"));
+
+  // Twenty identical frames on the summary cost no further setState.
+  const std::size_t sent = page->states.size();
+  for (int i = 0; i < 20; ++i) frame();
+  EXPECT_EQ(page->states.size(), sent);
+
+  page->push("next");
+  frame();
+  EXPECT_EQ(game->state, GameState::PLAYING);
+  EXPECT_EQ(game->level_manager->current_level(), 1);
+  EXPECT_TRUE(game->level_study_active());
+  EXPECT_EQ(page->states.size(), sent + 1);
+  EXPECT_EQ(page->focus_calls, 2);  // start and next
+}
+
+TEST_F(OverlayTest, MenuFromLevelSummaryWritesOneStoppedRowAndStartBeginsAfresh) {
+  start_and_pass_study();
+  for (int pick : {1, 0, 2, 0, 3, 1}) {
+    answer(pick);
+    testing::run_out_feedback(*game);
+  }
+  ASSERT_EQ(game->state, GameState::LEVEL_COMPLETE);
+  EXPECT_EQ(csv_rows(), 0);
+  page->push("menu");
+  EXPECT_EQ(frame(), expected("menu.json"));
+  EXPECT_EQ(csv_rows(), 1);
+  std::ifstream in(game->session_logger.file_path());
+  std::string header, row;
+  std::getline(in, header);
+  std::getline(in, row);
+  EXPECT_NE(row.find("stopped"), std::string::npos) << row;
+  EXPECT_TRUE(game->summary_lines.empty());
+
+  page->push("start");
+  frame();
+  EXPECT_EQ(game->total_score, 0);
+  EXPECT_EQ(game->total_trials, 0);
+  EXPECT_TRUE(game->session_active);
+}
+
+struct ActionCase {
+  const char* name;
+  GameState from;
+  const char* action;
+  GameState to;
+  bool focused;
+};
+
+class ActionRuleTest : public OverlayTest, public ::testing::WithParamInterface<ActionCase> {};
+
+TEST_P(ActionRuleTest, ActionIsHonouredOnlyInItsStates) {
+  const ActionCase& c = GetParam();
+  if (c.from != GameState::MENU && c.from != GameState::LICENSE) {
+    start_and_pass_study();
+  }
+  game->state = c.from;
+  if (c.from == GameState::LEVEL_COMPLETE) game->summary_lines = {"이번 단계 점수 3 / 6"};
+  page->push(c.action);
+  const int focus_before = page->focus_calls;
+  frame();
+  EXPECT_EQ(game->state, c.to);
+  EXPECT_EQ(page->focus_calls - focus_before, c.focused ? 1 : 0);
+  EXPECT_TRUE(page->actions.empty()) << "the word is consumed either way";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ActionRuleTest,
+    ::testing::Values(
+        ActionCase{"start_in_menu", GameState::MENU, "start", GameState::PLAYING, true},
+        ActionCase{"start_while_playing", GameState::PLAYING, "start", GameState::PLAYING, false},
+        ActionCase{"menu_while_playing", GameState::PLAYING, "menu", GameState::PLAYING, false},
+        ActionCase{"menu_in_feedback", GameState::FEEDBACK, "menu", GameState::FEEDBACK, false},
+        ActionCase{"next_in_menu", GameState::MENU, "next", GameState::MENU, false},
+        ActionCase{"next_on_guide", GameState::LICENSE, "next", GameState::LICENSE, false},
+        ActionCase{"start_on_guide", GameState::LICENSE, "start", GameState::LICENSE, false},
+        ActionCase{"menu_on_guide", GameState::LICENSE, "menu", GameState::MENU, true},
+        ActionCase{"menu_on_final", GameState::GAME_COMPLETE, "menu", GameState::MENU, true},
+        ActionCase{"next_on_summary", GameState::LEVEL_COMPLETE, "next", GameState::PLAYING, true},
+        ActionCase{"unknown_word", GameState::MENU, "begin", GameState::MENU, false},
+        ActionCase{"upper_case", GameState::MENU, "START", GameState::MENU, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OverlayTest, MenuFromGuideOrFinalSummaryWritesNoRow) {
+  game->state = GameState::LICENSE;
+  page->push("menu");
+  frame();
+  start_and_pass_study();
+  game->_finish_session("completed");  // as the final summary does
+  const int rows = csv_rows();
+  game->state = GameState::GAME_COMPLETE;
+  page->push("menu");
+  frame();
+  EXPECT_EQ(game->state, GameState::MENU);
+  EXPECT_EQ(csv_rows(), rows);
+}
+
+TEST_F(OverlayTest, StartAfterEscapeDuringFeedbackShowsNoStaleToast) {
+  start_and_pass_study();
+  answer(1);
+  testing::push_key(SDLK_ESCAPE);
+  frame();
+  ASSERT_EQ(game->state, GameState::MENU);
+  page->push("start");
+  frame();
+  EXPECT_EQ(game->feedback_timer, 0);
+  EXPECT_EQ(game->feedback_text, "");
+  EXPECT_NE(page->states.back().find(R"("toastText": "")"), std::string::npos);
+}
+
+TEST_F(OverlayTest, TwoPendingActionsAreTakenInTwoFrames) {
+  start_and_pass_study();
+  game->state = GameState::LEVEL_COMPLETE;
+  page->push("menu");
+  page->push("start");
+  frame();
+  EXPECT_EQ(game->state, GameState::MENU);
+  frame();
+  EXPECT_EQ(game->state, GameState::PLAYING);
+}
+
+TEST_F(OverlayTest, LatePageGetsTheCurrentStateAtOnce) {
+  page->here = false;
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_TRUE(page->states.empty());
+  page->here = true;
+  EXPECT_EQ(frame(), expected("menu.json"));
+  frame();
+  EXPECT_EQ(page->states.size(), 1u);
+}
+
+TEST_F(OverlayTest, FailedSetStateIsNotRepeated) {
+  page->set_state_failures = 1;
+  frame();
+  frame();
+  EXPECT_EQ(page->states.size(), 1u);
+  page->push("start");
+  frame();
+  EXPECT_EQ(page->states.size(), 2u);
+}
+
+TEST_F(OverlayTest, DialogStatesAlwaysCarryTheirDialog) {
+  struct Case {
+    GameState state;
+    const char* title;
+    const char* primary;
+    const char* secondary;
+  };
+  for (const Case& c : {Case{GameState::LEVEL_COMPLETE, "단계를 마쳤습니다", "next", "menu"},
+                        Case{GameState::GAME_COMPLETE, "모든 단계를 마쳤습니다", "menu", ""},
+                        Case{GameState::LICENSE, "게임 안내", "menu", ""}}) {
+    game->state = c.state;
+    game->web_overlay->_halvo_overlay_capture = OverlayCapture{};  // nothing drawn
+    const JsonValue p = payload();
+    EXPECT_EQ(member(p, "modalVisible"), JsonValue(true)) << c.title;
+    EXPECT_EQ(member(p, "blockPointer"), JsonValue(true)) << c.title;
+    EXPECT_EQ(member(p, "hudVisible"), JsonValue(false)) << c.title;
+    EXPECT_EQ(member(p, "modalTitle"), JsonValue(c.title));
+    EXPECT_EQ(member(p, "modalLines"), JsonValue(JsonArray{})) << c.title;
+    EXPECT_EQ(member(p, "primaryAction"), JsonValue(c.primary)) << c.title;
+    EXPECT_EQ(member(p, "secondaryAction"), JsonValue(c.secondary)) << c.title;
+  }
+}
+
+TEST_F(OverlayTest, FinalSummaryCarriesTheTotals) {
+  start_and_pass_study();
+  game->total_score = 171;
+  game->total_trials = 180;
+  game->state = GameState::GAME_COMPLETE;
+  const std::string text = frame();
+  EXPECT_NE(text.find(R"("modalLines": [")" + json_encode("전체 점수 171 / 180").substr(1)),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(R"("primaryAction": "menu", "primaryLabel": "\uba54\uc778\uc73c\ub85c", )"
+                      R"("secondaryAction": "", "secondaryLabel": "")"),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(OverlayTest, WheelOnGuideChangesNothingThePageReceives) {
+  testing::push_key(SDLK_i);
+  frame();
+  ASSERT_EQ(game->state, GameState::LICENSE);
+  const std::size_t sent = page->states.size();
+  testing::push_wheel(-3);
+  frame();
+  EXPECT_GT(game->license_scroll_offset, 0);
+  EXPECT_EQ(page->states.size(), sent);
+}
+
+TEST_F(OverlayTest, GoMenuCompletesEvenWhenTheRowCannotBeWritten) {
+  start_and_pass_study();
+  game->state = GameState::LEVEL_COMPLETE;
+  std::filesystem::remove_all(dir.path());
+  std::ofstream(dir.path()) << "a file where the log directory should be";
+  EXPECT_NO_THROW(_go_menu(*game));
+  EXPECT_EQ(game->state, GameState::MENU);
+  std::filesystem::remove(dir.path());
+  std::filesystem::create_directories(dir.path());
+}
+
+}  // namespace
+}  // namespace nuriham
