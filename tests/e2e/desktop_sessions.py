@@ -1,0 +1,456 @@
+#!/usr/bin/env python3
+"""The real program in an X server (Xvfb), played with key presses and clicks
+through xdotool and ended the ways a person or the system ends it: SIGTERM,
+SIGINT, the window's close request, Escape followed by closing the menu.
+Every way must leave the process exiting with status 0 and the session file
+beside the program holding exactly the rows played, in strict CSV.
+
+Usage: desktop_sessions.py PATH/TO/nuriham [--keep DIR]
+"""
+
+import argparse
+import ctypes
+import ctypes.util
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+import struct
+
+GAME = "morvik_30_word_list_delayed_recall"
+FILE_NAME = GAME + "_sessions.csv"
+HEADER = [
+    "game", "status", "started_at", "ended_at", "duration_seconds", "language",
+    "levels_cleared", "correct_actions", "wrong_actions", "hints_used", "restarts", "score",
+]
+STAMP = re.compile(r"\d{4}-\d\d-\d\dT([01]\d|2[0-3]):[0-5]\d:[0-5]\d$")
+# The answer feedback runs 72 frames at 60 frames a second; wait it out with room to spare.
+FEEDBACK_WAIT = 2.0
+STEP_WAIT = 0.8
+
+
+class Failure(Exception):
+    pass
+
+
+def check(cond, message):
+    if not cond:
+        raise Failure(message)
+
+
+# ---- strict CSV -------------------------------------------------------------
+
+def parse_strict_csv(data: bytes):
+    check(not data.startswith(b"\xef\xbb\xbf"), "byte-order mark")
+    text = data.decode("utf-8")
+    records, i, n = [], 0, len(text)
+    while i < n:
+        record = []
+        while True:
+            field = ""
+            if i < n and text[i] == '"':
+                i += 1
+                while True:
+                    check(i < n, "unterminated quoted field")
+                    if text[i] == '"':
+                        if i + 1 < n and text[i + 1] == '"':
+                            field += '"'
+                            i += 2
+                            continue
+                        i += 1
+                        break
+                    field += text[i]
+                    i += 1
+                check(any(c in field for c in ',"\r\n'), "needless quotes")
+            else:
+                while i < n and text[i] not in ',\r\n':
+                    check(text[i] != '"', "bare quote in a field")
+                    field += text[i]
+                    i += 1
+            record.append(field)
+            if i < n and text[i] == ',':
+                i += 1
+                continue
+            check(text[i:i + 2] == "\r\n", "record %d does not end in CR LF" % (len(records) + 1))
+            i += 2
+            break
+        records.append(record)
+    return records
+
+
+def read_rows(path):
+    records = parse_strict_csv(open(path, "rb").read())
+    check(records and records[0] == HEADER, "header missing or not first")
+    rows = []
+    for r in records[1:]:
+        check(r != HEADER, "header written twice")
+        check(len(r) == 12, "row of %d fields" % len(r))
+        check(r[0] == GAME, "game " + r[0])
+        check(r[1] in ("completed", "stopped"), "status " + r[1])
+        check(STAMP.match(r[2]) and STAMP.match(r[3]), "time stamps %s %s" % (r[2], r[3]))
+        check(r[5] == "ko", "language " + r[5])
+        for c in (4, 6, 7, 8, 9, 10, 11):
+            check(re.fullmatch(r"0|[1-9]\d*", r[c]) is not None, "%s is %r" % (HEADER[c], r[c]))
+        rows.append(dict(zip(HEADER, r)))
+    return rows
+
+
+# ---- X ------------------------------------------------------------------------
+
+class X11:
+    """The few Xlib calls xdotool lacks: the close request and a screenshot."""
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        pass
+
+    Event._fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    class Image(ctypes.Structure):
+        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int),
+                    ("xoffset", ctypes.c_int), ("format", ctypes.c_int),
+                    ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int),
+                    ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                    ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                    ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+    def __init__(self, display):
+        lib = ctypes.util.find_library("X11") or "libX11.so.6"
+        self.x = ctypes.cdll.LoadLibrary(lib)
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XInternAtom.restype = ctypes.c_ulong
+        self.x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                      ctypes.c_long, ctypes.c_void_p]
+        self.x.XFlush.argtypes = [ctypes.c_void_p]
+        self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XGetImage.restype = ctypes.POINTER(X11.Image)
+        self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                     ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.display = display
+
+    def _open(self):
+        dpy = self.x.XOpenDisplay(self.display.encode())
+        check(dpy, "cannot open display " + self.display)
+        return dpy
+
+    def request_close(self, window):
+        """What a window manager sends when the close button is pressed."""
+        dpy = self._open()
+        try:
+            ev = X11.Event()
+            ev.xclient.type = 33  # ClientMessage
+            ev.xclient.window = window
+            ev.xclient.message_type = self.x.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+            ev.xclient.format = 32
+            ev.xclient.l[0] = self.x.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+            ev.xclient.l[1] = 0  # CurrentTime
+            check(self.x.XSendEvent(dpy, window, 0, 0, ctypes.byref(ev)) != 0, "XSendEvent")
+            self.x.XFlush(dpy)
+        finally:
+            self.x.XCloseDisplay(dpy)
+
+    def screenshot(self, path, width, height):
+        """The whole screen as a PNG, for a person to look at after a failure."""
+        dpy = self._open()
+        try:
+            img = self.x.XGetImage(dpy, self.x.XDefaultRootWindow(dpy), 0, 0, width, height,
+                                   0xFFFFFFFF, 2)  # ZPixmap
+            check(img, "XGetImage")
+            im = img.contents
+            raw = ctypes.string_at(im.data, im.bytes_per_line * im.height)
+            rows = bytearray()
+            for y in range(im.height):
+                line = raw[y * im.bytes_per_line:y * im.bytes_per_line + im.width * 4]
+                rgb = bytearray(im.width * 3)
+                rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
+                rows += b"\x00" + rgb
+        finally:
+            self.x.XCloseDisplay(dpy)
+
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+        png = (b"\x89PNG\r\n\x1a\n" +
+               chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+               chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
+        with open(path, "wb") as f:
+            f.write(png)
+
+
+def xdotool(display, *args):
+    out = subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=display),
+                         capture_output=True, text=True, timeout=20)
+    return out.stdout.strip()
+
+
+class Xvfb:
+    WIDTH, HEIGHT = 1500, 1000
+
+    def __enter__(self):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % (self.WIDTH, self.HEIGHT),
+             "-nolisten", "tcp"], pass_fds=(w,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        deadline = time.time() + 20
+        while not number.endswith(b"\n") and time.time() < deadline:
+            part = os.read(r, 16)
+            if not part:
+                break
+            number += part
+        os.close(r)
+        check(number.strip(), "Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        try:
+            self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+
+
+# ---- the program ----------------------------------------------------------------
+
+def install(binary, into):
+    """A copy of the built program with its resources, as a user would have it."""
+    os.makedirs(into)
+    src = os.path.dirname(os.path.abspath(binary))
+    shutil.copy2(binary, os.path.join(into, "nuriham"))
+    shutil.copytree(os.path.join(src, "assets"), os.path.join(into, "assets"))
+    notes = os.path.join(src, "RESEARCH_BASIS.md")
+    if os.path.exists(notes):
+        shutil.copy2(notes, into)
+    return os.path.join(into, "nuriham")
+
+
+class Game:
+    def __init__(self, program, x, work):
+        self.x = x
+        env = {k: v for k, v in os.environ.items() if not k.startswith("SDL_")}
+        env.update(DISPLAY=x.display, SDL_AUDIODRIVER="dummy",
+                   XDG_DATA_HOME=os.path.join(work, "data"), HOME=os.path.join(work, "home"))
+        self.out = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen([program], env=env, stdout=self.out,
+                                     stderr=subprocess.STDOUT)
+        self.window = None
+        deadline = time.time() + 30
+        while time.time() < deadline and self.proc.poll() is None:
+            # By process: the window carries _NET_WM_PID; its title is not
+            # matched reliably by xdotool's regular expressions.
+            found = xdotool(x.display, "search", "--onlyvisible", "--pid", str(self.proc.pid))
+            if found:
+                self.window = int(found.split()[0])
+                break
+            time.sleep(0.2)
+        check(self.window, "the window did not appear")
+        geometry = xdotool(x.display, "getwindowgeometry", "--shell", str(self.window))
+        g = dict(line.split("=", 1) for line in geometry.splitlines() if "=" in line)
+        self.width, self.height = int(g["WIDTH"]), int(g["HEIGHT"])
+        xdotool(x.display, "windowfocus", "--sync", str(self.window))
+        # The first frames load the fonts; input before them is not lost, but
+        # give the program time to settle as a person would.
+        time.sleep(2 * STEP_WAIT)
+
+    def key(self, name, wait=STEP_WAIT):
+        xdotool(self.x.display, "key", "--clearmodifiers", name)
+        time.sleep(wait)
+
+    def option_center(self, index, options=4, columns=2):
+        # Where the answer buttons lie: below a board 130..410, two columns.
+        w, h = self.width, self.height
+        board_width = min(1120, w - 80)
+        board_x = (w - board_width) // 2
+        rows = (options + columns - 1) // columns
+        gap = 24
+        button_width = (board_width - gap * (columns - 1)) // columns
+        button_height = max(88, min(126, (h - 410 - 64 - gap * (rows - 1)) // rows))
+        row, col = divmod(index, columns)
+        x = board_x + col * (button_width + gap) + button_width // 2
+        y = 436 + row * (button_height + gap) + button_height // 2
+        return x, y
+
+    def click(self, x, y, wait=STEP_WAIT):
+        xdotool(self.x.display, "mousemove", "--window", str(self.window), str(x), str(y),
+                "click", "1")
+        time.sleep(wait)
+
+    def play(self, answers):
+        """From the menu through the study screen to `answers` answered questions,
+        by keys and clicks in turn."""
+        self.key("space")   # start
+        self.key("Return")  # past the shopping list
+        for n in range(answers):
+            if n % 2 == 0:
+                self.key("space", FEEDBACK_WAIT)  # the focus starts on the first answer
+            else:
+                self.click(*self.option_center(n % 4), FEEDBACK_WAIT)
+
+    def wait_exit(self, timeout=30):
+        start = time.time()
+        try:
+            code = self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+            raise Failure("the program did not end within %d s" % timeout)
+        self.exit_seconds = time.time() - start
+        self.out.seek(0)
+        self.output = self.out.read().decode("utf-8", "replace")
+        return code
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def scenario_signal(sig):
+    def run(game):
+        game.play(3)
+        game.proc.send_signal(sig)
+        return {"rows": 1, "answers": 3}
+    return run
+
+
+def scenario_close_request(game):
+    game.play(2)
+    game.x.request_close(game.window)
+    return {"rows": 1, "answers": 2}
+
+
+def scenario_escape_then_close_in_menu(game):
+    game.play(1)
+    game.key("Escape")
+    game.x.request_close(game.window)  # in the menu: no second row
+    return {"rows": 1, "answers": 1}
+
+
+def scenario_close_on_study_screen(game):
+    game.key("space")
+    game.x.request_close(game.window)
+    return {"rows": 1, "answers": 0}
+
+
+SCENARIOS = [
+    ("SIGTERM during play", scenario_signal(signal.SIGTERM)),
+    ("window close request during play", scenario_close_request),
+    ("SIGINT during play", scenario_signal(signal.SIGINT)),
+    ("Escape, then close in the menu", scenario_escape_then_close_in_menu),
+    ("window close request on the study screen", scenario_close_on_study_screen),
+]
+
+
+def run_scenario(name, scenario, program, log_file, x, work, keep):
+    before = read_rows(log_file) if os.path.exists(log_file) else []
+    started = time.time()
+    game = Game(program, x, work)
+    try:
+        expected = scenario(game)
+        if keep:
+            x.screenshot(os.path.join(keep, re.sub(r"\W+", "_", name) + ".png"),
+                         Xvfb.WIDTH, Xvfb.HEIGHT)
+        code = game.wait_exit()
+    except Exception:
+        if keep:
+            try:
+                x.screenshot(os.path.join(keep, re.sub(r"\W+", "_", name) + ".png"),
+                             Xvfb.WIDTH, Xvfb.HEIGHT)
+            except Exception:
+                pass
+        raise
+    finally:
+        game.kill()
+    elapsed = time.time() - started
+    check(code == 0, "exit status %s" % code)
+    check("현재 플랫폼: Linux" in game.output, "no banner: %r" % game.output[:200])
+    rows = read_rows(log_file)
+    check(rows[:len(before)] == before, "earlier rows changed")
+    new = rows[len(before):]
+    check(len(new) == expected["rows"], "%d new rows, expected %d" % (len(new), expected["rows"]))
+    row = new[-1]
+    right, wrong = int(row["correct_actions"]), int(row["wrong_actions"])
+    check(row["status"] == "stopped", "status " + row["status"])
+    check(right + wrong == expected["answers"],
+          "%d right + %d wrong, %d answers given" % (right, wrong, expected["answers"]))
+    check(int(row["score"]) == right, "score %s, right %d" % (row["score"], right))
+    check(int(row["levels_cleared"]) == int(row["hints_used"]) == int(row["restarts"]) == 0,
+          "unused counters")
+    check(0 <= int(row["duration_seconds"]) <= elapsed + 1,
+          "duration %s for a run of %.1f s" % (row["duration_seconds"], elapsed))
+    return "%d right, %d wrong, exit after %.2f s" % (right, wrong, game.exit_seconds)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("binary")
+    parser.add_argument("--keep", help="directory for screenshots of failures")
+    args = parser.parse_args()
+    check(os.path.exists(args.binary), args.binary + " is missing: build it first")
+    for tool in ("Xvfb", "xdotool"):
+        check(shutil.which(tool), tool + " is missing: run scripts/install-deps.sh")
+
+    if args.keep:
+        os.makedirs(args.keep, exist_ok=True)
+    passed = failed = 0
+    with tempfile.TemporaryDirectory(prefix="nuriham-e2e-") as work, Xvfb() as xvfb:
+        x = X11(xvfb.display)
+        program = install(args.binary, os.path.join(work, "install"))
+        log_file = os.path.join(work, "install", "session_logs", FILE_NAME)
+        for name, scenario in SCENARIOS:
+            try:
+                detail = run_scenario(name, scenario, program, log_file, x, work, args.keep)
+                print("ok   %s: %s" % (name, detail), flush=True)
+                passed += 1
+            except Failure as e:
+                print("FAIL %s: %s" % (name, e), flush=True)
+                failed += 1
+
+        # The program installed where its own directory cannot take the log
+        # (a regular file stands where the directory would be made).
+        name = "read-only install: the row goes to the per-user directory"
+        try:
+            ro = install(args.binary, os.path.join(work, "readonly"))
+            with open(os.path.join(work, "readonly", "session_logs"), "w") as f:
+                f.write("not a directory\n")
+            user_file = os.path.join(work, "data", "nuriham", "session_logs", FILE_NAME)
+            detail = run_scenario(name, scenario_signal(signal.SIGTERM), ro, user_file, x, work,
+                                  args.keep)
+            print("ok   %s: %s" % (name, detail), flush=True)
+            passed += 1
+        except Failure as e:
+            print("FAIL %s: %s" % (name, e), flush=True)
+            failed += 1
+
+        if os.path.exists(log_file):
+            check(len(read_rows(log_file)) == len(SCENARIOS), "rows across runs")
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except Failure as e:
+        print("FAIL", e)
+        print("0 passed, 1 failed")
+        sys.exit(1)
