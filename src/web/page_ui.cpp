@@ -11,12 +11,13 @@ namespace nuriham {
 
 #if defined(__EMSCRIPTEN__)
 
+// clang-format off
 // Each call reads window.__halvoGameUi again, so a page that sets it up late
 // or replaces it is picked up. A throwing page operation comes back as -1.
 EM_JS(int, nuriham_page_present, (), {
   try {
     var ui = window["__halvoGameUi"];
-    return (ui != = undefined && ui != = null) ? 1 : 0;
+    return (ui !== undefined && ui !== null) ? 1 : 0;
   } catch (e) {
     return 0;
   }
@@ -25,7 +26,7 @@ EM_JS(int, nuriham_page_present, (), {
 EM_JS(int, nuriham_page_focus, (), {
   try {
     var ui = window["__halvoGameUi"];
-    if (ui == = undefined || ui == = null) return 0;
+    if (ui === undefined || ui === null) return 0;
     ui.focusCanvas();
     return 1;
   } catch (e) {
@@ -38,11 +39,11 @@ EM_JS(int, nuriham_page_focus, (), {
 EM_JS(char*, nuriham_page_consume, (), {
   try {
     var ui = window["__halvoGameUi"];
-    if (ui == = undefined || ui == = null) return 0;
+    if (ui === undefined || ui === null) return 0;
     var v = ui.consumeAction();
-    if (v == = undefined || v == = null) return 0;
+    if (v === undefined || v === null) return 0;
     var t = typeof v;
-    var kind = t == = "string" ? "s" : t == = "boolean" ? "b" : t == = "number" ? "n" : "o";
+    var kind = t === "string" ? "s" : t === "boolean" ? "b" : t === "number" ? "n" : "o";
     var s = kind + String(v);
     var size = lengthBytesUTF8(s) + 1;
     var p = _malloc(size);
@@ -56,13 +57,14 @@ EM_JS(char*, nuriham_page_consume, (), {
 EM_JS(int, nuriham_page_set_state, (const char* json), {
   try {
     var ui = window["__halvoGameUi"];
-    if (ui == = undefined || ui == = null) return 0;
+    if (ui === undefined || ui === null) return 0;
     ui.setState(UTF8ToString(json));
     return 1;
   } catch (e) {
     return -1;
   }
 });
+// clang-format on
 
 namespace {
 

@@ -28,6 +28,7 @@ struct WebRun {
   bool session_was_active = false;
 };
 
+// clang-format off
 // Mounts IndexedDB at the records directory and loads it, then starts the
 // game; without IndexedDB the game still starts, keeping records for this visit.
 EM_JS(void, nuriham_mount_records, (const char* dir_utf8), {
@@ -47,9 +48,11 @@ EM_JS(void, nuriham_mount_records, (const char* dir_utf8), {
     start();
   }
 });
+// clang-format on
 
 std::string records_dir() { return SessionLogger::default_log_dir().string(); }
 
+// clang-format off
 // Writes the records directory back to IndexedDB (asynchronously).
 void persist_records() {
   EM_ASM({
@@ -59,6 +62,7 @@ void persist_records() {
     }
   });
 }
+// clang-format on
 
 void finish(WebRun* run) {
   emscripten_cancel_main_loop();

@@ -73,6 +73,7 @@ export async function launch() {
 // in window.__states. Nothing else of the page is touched.
 export function recordStates() {
   window.__states = [];
+  window.__firstStateAt = null; // performance.now() of the first setState
   let ui;
   Object.defineProperty(window, "__halvoGameUi", {
     configurable: true,
@@ -83,6 +84,7 @@ export function recordStates() {
       if (value && typeof value.setState === "function" && !value.__recorded) {
         const original = value.setState;
         value.setState = function (text) {
+          if (window.__firstStateAt === null) window.__firstStateAt = performance.now();
           window.__states.push(text);
           return original.call(this, text);
         };

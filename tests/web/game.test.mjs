@@ -1,0 +1,289 @@
+// The browser game in headless Chromium: the payloads the page receives, a
+// whole level by touch and by mouse, the records kept across a reload, the
+// guide, and the page bridge's resilience.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { serve, launch, openPage, lastState, waitForState, DIST_TEST } from "./support.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const expected = (name) => fs.readFileSync(path.join(here, "expected", name), "utf8");
+const SHOTS = path.resolve(here, "../../build-web/screenshots");
+fs.mkdirSync(SHOTS, { recursive: true });
+
+// Level 1 of the test build: the right option of each of the six questions.
+const RIGHT = [1, 0, 2, 0, 3, 1];
+const RIGHT_TOAST = "맞았습니다.";
+const WRONG_TOAST = "괜찮습니다. 다음 것을 떠올려 보세요.";
+
+let server;
+let browser;
+before(async () => {
+  server = await serve(DIST_TEST);
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// Waits for n animation frames of the page (the game runs one per frame).
+async function frames(page, n) {
+  await page.evaluate(
+    (count) =>
+      new Promise((resolve) => {
+        let left = count;
+        const tick = () => (--left <= 0 ? resolve() : requestAnimationFrame(tick));
+        requestAnimationFrame(tick);
+      }),
+    n,
+  );
+}
+
+// Client coordinates of a point of the game's 1440 x 900 screen.
+async function clientPoint(page, x, y) {
+  const r = await page.locator("#canvas").boundingBox();
+  return { x: r.x + (x * r.width) / 1440, y: r.y + (y * r.height) / 900 };
+}
+
+function blockCenter(state, index) {
+  const b = state.contentBlocks[index];
+  return { x: b.x + b.w / 2, y: b.y + b.h / 2 };
+}
+
+const isQuestion = (s) =>
+  s.hudVisible && s.toastText === "" && s.contentBlocks.length === 5 && s.leftLines.length === 2;
+
+async function playLevelOne(page, press) {
+  for (let q = 0; q < 6; q++) {
+    const question = await waitForState(page, isQuestion);
+    assert.equal(question.leftLines[1], `문항 ${q + 1} / 6`);
+    const scoreBefore = question.rightLines[0];
+    const pick = q === 5 ? (RIGHT[q] + 1) % 4 : RIGHT[q]; // the last answer wrong
+    const target = blockCenter(question, pick + 1);
+    await press(target.x, target.y);
+    const feedback = await waitForState(page, (s) => s.toastText !== "");
+    const right = q < 5;
+    assert.equal(feedback.toastText, right ? RIGHT_TOAST : WRONG_TOAST);
+    assert.equal(await page.locator("#toast").textContent(), feedback.toastText);
+    const n = Number(scoreBefore.split(" ")[1]) + (right ? 1 : 0);
+    assert.equal(feedback.rightLines[0], `점수 ${n}`, "one press counts one answer");
+    if (q === 0) await page.screenshot({ path: path.join(SHOTS, "feedback.png") });
+  }
+}
+
+async function readIdbFile(page) {
+  return page.evaluate(async () => {
+    const file = Module.UTF8ToString(Module._nuriham_records_path());
+    const dir = file.slice(0, file.lastIndexOf("/"));
+    return new Promise((resolve) => {
+      const req = indexedDB.open(dir);
+      req.onerror = () => resolve(null);
+      req.onsuccess = () => {
+        try {
+          const db = req.result;
+          const get = db.transaction(["FILE_DATA"], "readonly").objectStore("FILE_DATA").get(file);
+          get.onsuccess = () => resolve(get.result && get.result.contents ? get.result.contents.length : null);
+          get.onerror = () => resolve(null);
+        } catch (e) {
+          resolve(null);
+        }
+      };
+    });
+  });
+}
+
+test("the menu payload reaches the page exactly", async () => {
+  const { context, page, errors } = await openPage(browser, server.url);
+  const states = await page.evaluate(() => window.__states);
+  assert.equal(states[0], expected("menu.json"));
+  assert.equal(await page.locator("#menu").isVisible(), true);
+  assert.equal(await page.locator("#canvas").evaluate((c) => getComputedStyle(c).pointerEvents), "none");
+  await page.screenshot({ path: path.join(SHOTS, "menu.png") });
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("the question screen of level 1 reaches the page exactly", async () => {
+  const { context, page, errors } = await openPage(browser, server.url);
+  await page.click("#start-button");
+  const study = await waitForState(page, (s) => s.hudVisible && s.leftLines.length === 1);
+  assert.deepEqual(study.leftLines, ["단계 1"]);
+  assert.deepEqual(study.contentBlocks.slice(1, 4).map((b) => b.text), ["두부", "양파", "김"]);
+  await page.screenshot({ path: path.join(SHOTS, "study.png") });
+  await page.keyboard.press("Space");
+  await waitForState(page, isQuestion);
+  const text = await page.evaluate(() => window.__states[window.__states.length - 1]);
+  assert.equal(text, expected("question.json"));
+  // The texts are drawn by the page over the canvas, as text.
+  const words = await page.locator("#blocks .block").allTextContents();
+  assert.deepEqual(words, ["누리함에 있던 것은 무엇일까요?", "사과", "두부", "우산", "라면"]);
+  assert.equal(await page.locator("#hud").textContent().then((t) => t.includes("문항 1 / 6")), true);
+  await page.screenshot({ path: path.join(SHOTS, "question.png") });
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a whole level by touch; 'menu' on the summary keeps one stopped row across a reload", async () => {
+  const { context, page, errors } = await openPage(browser, server.url, {
+    hasTouch: true,
+    isMobile: true,
+    viewport: { width: 1024, height: 768 },
+  });
+  await page.tap("#start-button");
+  await waitForState(page, (s) => s.hudVisible && s.leftLines.length === 1);
+  // Tap the study screen where the first answer button will be: a tap that
+  // acted twice would answer the first question at once.
+  const study = await lastState(page);
+  const at = await clientPoint(page, 160 + 274, 436 + 63);
+  await page.touchscreen.tap(at.x, at.y);
+  await waitForState(page, isQuestion);
+  await frames(page, 10);
+  assert.equal((await lastState(page)).toastText, "", "the study tap did not answer");
+  assert.ok(study.contentBlocks.length > 0);
+
+  await playLevelOne(page, async (x, y) => {
+    const p = await clientPoint(page, x, y);
+    await page.touchscreen.tap(p.x, p.y);
+  });
+  const summary = await waitForState(page, (s) => s.modalVisible);
+  assert.equal(summary.modalTitle, "단계를 마쳤습니다");
+  assert.deepEqual(summary.modalLines, ["이번 단계 점수 5 / 6"]);
+  assert.deepEqual(await page.locator("#modal-lines li").allTextContents(), ["이번 단계 점수 5 / 6"]);
+  assert.equal(await page.locator("#modal-primary").textContent(), "다음 단계");
+  assert.equal(await page.locator("#announcer").evaluate((e) => e.getAttribute("aria-live")), "assertive");
+  await page.screenshot({ path: path.join(SHOTS, "level-summary.png") });
+
+  await page.tap("#modal-secondary"); // 메인으로
+  await waitForState(page, (s) => s.menuVisible);
+  // The row goes to IndexedDB in the background; wait for it before reloading.
+  for (let i = 0; i < 50 && !(await readIdbFile(page)); i++) await page.waitForTimeout(100);
+
+  await page.reload();
+  await page.waitForFunction(() => window.__states && window.__states.length > 0);
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click("#records-button")]);
+  assert.equal(download.suggestedFilename(), "morvik_30_word_list_delayed_recall_sessions.csv");
+  const bytes = fs.readFileSync(await download.path());
+  const inFs = Buffer.from(
+    await page.evaluate(() =>
+      Array.from(Module.FS.readFile(Module.UTF8ToString(Module._nuriham_records_path()))),
+    ),
+  );
+  assert.ok(bytes.equals(inFs), "the download is the file byte for byte");
+  const rows = bytes.toString("utf8").trim().split(/\r?\n/);
+  assert.equal(rows.length, 2, "a header and one row");
+  assert.match(rows[1], /stopped/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a whole level by mouse; 'next' on the summary starts level 2", async () => {
+  const { context, page, errors } = await openPage(browser, server.url, {
+    viewport: { width: 1280, height: 720 },
+  });
+  await page.click("#start-button");
+  await waitForState(page, (s) => s.hudVisible && s.leftLines.length === 1);
+  const centre = await clientPoint(page, 720, 450);
+  await page.mouse.click(centre.x, centre.y);
+  await playLevelOne(page, async (x, y) => {
+    const p = await clientPoint(page, x, y);
+    await page.mouse.click(p.x, p.y);
+  });
+  await waitForState(page, (s) => s.modalVisible && s.primaryAction === "next");
+  await page.click("#modal-primary");
+  const level2 = await waitForState(page, (s) => s.hudVisible);
+  assert.deepEqual(level2.leftLines, ["단계 2"]);
+  assert.equal(level2.centerLine, "누리함을 외워 보세요.");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("the guide opens from the menu and its button closes it", async () => {
+  const { context, page, errors } = await openPage(browser, server.url);
+  await page.click("#guide-button");
+  const guide = await waitForState(page, (s) => s.modalVisible);
+  assert.equal(guide.modalTitle, "게임 안내");
+  assert.equal(await page.locator("#modal-title").textContent(), "게임 안내");
+  assert.equal(await page.locator("#modal-secondary").isVisible(), false);
+  await page.screenshot({ path: path.join(SHOTS, "guide.png") });
+  await page.click("#modal-primary");
+  const menu = await waitForState(page, (s) => s.menuVisible);
+  assert.equal(JSON.stringify(menu), JSON.stringify(JSON.parse(expected("menu.json"))));
+  assert.equal(await page.locator("#menu").isVisible(), true);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a page that sets its object up late gets the screen at once, and an unchanged screen only once", async () => {
+  const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
+  const page = await context.newPage();
+  // The page's object stays out of sight until the test says so.
+  await page.addInitScript(() => {
+    window.__states = [];
+    window.__uiReady = false;
+    let ui;
+    Object.defineProperty(window, "__halvoGameUi", {
+      configurable: true,
+      get: () => (window.__uiReady ? ui : undefined),
+      set(value) {
+        const original = value.setState;
+        value.setState = function (text) {
+          window.__states.push(text);
+          return original.call(this, text);
+        };
+        ui = value;
+      },
+    });
+  });
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.Module && typeof Module._nuriham_records_path === "function");
+  await frames(page, 30);
+  assert.equal(await page.evaluate(() => window.__states.length), 0);
+
+  await page.evaluate(() => {
+    window.__uiReady = true;
+  });
+  await frames(page, 3);
+  assert.deepEqual(await page.evaluate(() => window.__states), [expected("menu.json")]);
+  await frames(page, 20);
+  assert.equal(await page.evaluate(() => window.__states.length), 1, "twenty identical frames, one setState");
+  await context.close();
+});
+
+test("a setState that throws once does not stop the game", async () => {
+  const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.addInitScript(() => {
+    window.__calls = [];
+    let ui;
+    Object.defineProperty(window, "__halvoGameUi", {
+      configurable: true,
+      get: () => ui,
+      set(value) {
+        const original = value.setState;
+        value.setState = function (text) {
+          window.__calls.push(text);
+          if (window.__calls.length === 1) throw new Error("page not ready");
+          return original.call(this, text);
+        };
+        ui = value;
+      },
+    });
+  });
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.__calls.length === 1);
+  await frames(page, 10);
+  assert.equal(await page.evaluate(() => window.__calls.length), 1, "the failed text is not offered again");
+  await page.locator("#canvas").focus();
+  await page.keyboard.press("Space");
+  await page.waitForFunction(() => window.__calls.length === 2);
+  const state = JSON.parse(await page.evaluate(() => window.__calls[1]));
+  assert.equal(state.hudVisible, true);
+  assert.equal(await page.locator("#hud").isVisible(), true);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
