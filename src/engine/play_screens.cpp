@@ -44,6 +44,25 @@ StudyLineLayout study_line_layout(const Settings& settings, int board_height, bo
 
 namespace {
 
+// The study board: the question board's column, down to 110 pixels above the
+// bottom of the screen.
+Rect study_board(const ChoiceGame& g) {
+  const Rect& b = g.board_rect;
+  return Rect{b.left(), b.top(), b.width, g.settings.SCREEN_HEIGHT - b.top() - 110};
+}
+
+// The part of the frame that the screen of this state paints opaquely before
+// anything shows through: the board's panel less its rounded rim. Clearing
+// it first would only be overwritten.
+std::optional<Rect> opaque_board_area(const ChoiceGame& g) {
+  if (g.state != GameState::PLAYING && g.state != GameState::FEEDBACK) return std::nullopt;
+  const Rect board = g.level_study_active() ? study_board(g) : g.board_rect;
+  constexpr int kBoardRadius = 24;
+  const Rect inside = board.inflate(-2 * kBoardRadius, -2 * kBoardRadius);
+  if (inside.width <= 0 || inside.height <= 0) return std::nullopt;
+  return inside;
+}
+
 void blit_centered(SDL_Surface* s, const SDL_Surface* image, int cx, int cy) {
   const Rect at = Rect::centered_at(cx, cy, image->w, image->h);
   blit_alpha(image, s, at.x, at.y);
@@ -55,8 +74,12 @@ void ChoiceGame::draw() {
   _reset_web_content_blocks();
   SDL_Surface* s = screen();
   if (s == nullptr) return;
-  const Color bg = COLORS.BACKGROUND;
-  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, bg.r, bg.g, bg.b));
+  const Rect frame{0, 0, s->w, s->h};
+  if (const auto board = opaque_board_area(*this)) {
+    fill_rect_except(s, frame, *board, COLORS.BACKGROUND);
+  } else {
+    fill_rect(s, frame, COLORS.BACKGROUND);
+  }
   switch (state) {
     case GameState::MENU:
       ui_renderer->draw_menu();
@@ -164,8 +187,7 @@ void ChoiceGame::_draw_study_screen() {
                                               std::to_string(study_screens.size())});
 
   SDL_Surface* s = screen();
-  const Rect board{board_rect.left(), board_rect.top(), board_rect.width,
-                   settings.SCREEN_HEIGHT - board_rect.top() - 110};
+  const Rect board = study_board(*this);
   draw_panel(s, board, COLORS.WHITE, COLORS.PANEL_BORDER, 24, 2);
 
   std::optional<SharedSurface> icon;

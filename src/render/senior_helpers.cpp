@@ -47,16 +47,16 @@ std::vector<std::string_view> split_words(std::string_view text) {
 
 }  // namespace
 
-SharedSurface render_text(std::string_view text, const Font& font, Color color, TextCache* cache) {
+TextImage render_text(std::string_view text, const Font& font, Color color, TextCache* cache) {
   if (cache != nullptr) return cache->render(font, text, color);
-  return share(font.render(text, color));
+  return AlphaImage::from(font.render(text, color));
 }
 
 Rect draw_text_at(SDL_Surface* screen, std::string_view text, const Font& font, Color color, int x,
                   int y, TextCache* cache) {
-  const SharedSurface image = render_text(text, font, color, cache);
+  const TextImage image = render_text(text, font, color, cache);
   if (!image) return Rect{x, y, 0, 0};
-  blit_alpha(image.get(), screen, x, y);
+  blit_alpha(*image, screen, x, y);
   return Rect{x, y, image->w, image->h};
 }
 
@@ -76,10 +76,10 @@ void draw_panel(SDL_Surface* screen, const Rect& rect, Color fill_color, Color b
 void draw_button(SDL_Surface* screen, const Rect& rect, std::string_view label, const Font& font,
                  Color fill_color, Color border_color, Color text_color, TextCache* cache) {
   draw_panel(screen, rect, fill_color, border_color, 18, 3);
-  const SharedSurface image = render_text(label, font, text_color, cache);
+  const TextImage image = render_text(label, font, text_color, cache);
   if (!image) return;
   const Rect at = Rect::centered_at(rect.centerx(), rect.centery(), image->w, image->h);
-  blit_alpha(image.get(), screen, at.x, at.y);
+  blit_alpha(*image, screen, at.x, at.y);
 }
 
 std::vector<std::string> wrap_text(std::string_view text, const Font& font, int max_width) {
@@ -118,10 +118,10 @@ void draw_wrapped_text(SDL_Surface* screen, std::string_view text, const Font& f
   const int line_height = font.line_size() + line_gap;
   int y = wrapped_block_top(rect, static_cast<int>(lines.size()), font.line_size(), line_gap);
   for (const std::string& line : lines) {
-    const SharedSurface image = render_text(line, font, color, cache);
+    const TextImage image = render_text(line, font, color, cache);
     if (image) {
       const int x = align == "left" ? rect.left() : rect.centerx() - floor_div(image->w, 2);
-      blit_alpha(image.get(), screen, x, y);
+      blit_alpha(*image, screen, x, y);
     }
     y += line_height;
   }

@@ -53,7 +53,7 @@ Rect draw_text_at(SDL_Surface* screen, std::string_view text, const Font& font, 
                   int y, TextCache* cache = nullptr);
 
 // The rendered image of text, through cache when given.
-SharedSurface render_text(std::string_view text, const Font& font, Color color,
-                          TextCache* cache = nullptr);
+TextImage render_text(std::string_view text, const Font& font, Color color,
+                      TextCache* cache = nullptr);
 
 }  // namespace nuriham

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -89,6 +91,26 @@ bool in_clip(const SDL_Surface* s, int x, int y) {
 // Straight alpha "over": a of 255 takes the source, 0 keeps the destination.
 constexpr Uint32 mix(Uint32 s, Uint32 d, Uint32 a) { return (s * a + d * (255 - a) + 127) / 255; }
 
+bool fast_format(const SDL_PixelFormat* f) {
+  return f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0 &&
+         f->Rshift % 8 == 0 && f->Gshift % 8 == 0 && f->Bshift % 8 == 0;
+}
+
+// dst in the same byte order as ARGB8888 (RGB888 or ARGB8888 windows).
+bool argb_order(const SDL_PixelFormat* f) {
+  return fast_format(f) && f->Rshift == 16 && f->Gshift == 8 && f->Bshift == 0;
+}
+
+// One pixel of ARGB source over an ARGB-ordered destination; the result's
+// alpha byte is a + da * (255 - a) / 255, like the colour channels.
+inline Uint32 over_argb(Uint32 s, Uint32 d) {
+  const Uint32 a = s >> 24;
+  if (a == 255) return s;
+  if (a == 0) return d;
+  return (mix(255, d >> 24, a) << 24) | (mix((s >> 16) & 0xff, (d >> 16) & 0xff, a) << 16) |
+         (mix((s >> 8) & 0xff, (d >> 8) & 0xff, a) << 8) | mix(s & 0xff, d & 0xff, a);
+}
+
 void blend_unlocked(SDL_Surface* dst, int x, int y, Color c, int alpha, Uint32 solid) {
   if (alpha <= 0 || !in_clip(dst, x, y)) return;
   if (alpha >= 255) {
@@ -107,8 +129,18 @@ void blend_unlocked(SDL_Surface* dst, int x, int y, Color c, int alpha, Uint32 s
 
 void fill_span(SDL_Surface* dst, int x, int y, int w, int h, Uint32 solid) {
   if (w <= 0 || h <= 0) return;
-  SDL_Rect r{x, y, w, h};
-  SDL_FillRect(dst, &r, solid);
+  SDL_Rect want{x, y, w, h};
+  if (dst->format->BytesPerPixel != 4) {
+    SDL_FillRect(dst, &want, solid);
+    return;
+  }
+  SDL_Rect area;
+  if (SDL_IntersectRect(&want, &dst->clip_rect, &area) == SDL_FALSE) return;
+  SurfaceLock lock(dst);
+  for (int row = area.y; row < area.y + area.h; ++row) {
+    auto* p = reinterpret_cast<Uint32*>(pixel_address(dst, area.x, row));
+    std::fill(p, p + area.w, solid);
+  }
 }
 
 // Coverage (0..255) of pixel (i, j) of an r x r corner box by a disc of
@@ -120,23 +152,56 @@ int disc_coverage(int r, int i, int j, double radius) {
   return static_cast<int>(std::lround(cov * 255.0));
 }
 
-// Applies alpha[j * r + i] to the four mirrored corner boxes of rect.
-void paint_corners(SDL_Surface* dst, const Rect& rect, int r, const std::vector<int>& alpha,
-                   Color color) {
-  const Uint32 solid = SDL_MapRGB(dst->format, color.r, color.g, color.b);
-  SurfaceLock lock(dst);
+// Alpha of each pixel of an r x r corner box: the disc of radius r, or with a
+// line width the ring between r and r - width about the same centre (with
+// r <= width the inner corner is square and lies outside the box). Kept per
+// (radius, width): a frame draws a handful of distinct corners many times.
+const std::vector<Uint8>& corner_mask(int r, int width) {
+  static std::map<std::pair<int, int>, std::vector<Uint8>> masks;
+  const auto key = std::make_pair(r, width);
+  if (const auto it = masks.find(key); it != masks.end()) return it->second;
+  if (masks.size() > 64) masks.clear();  // radii and widths come from a short list
+  std::vector<Uint8> mask(static_cast<std::size_t>(r * r));
+  const double inner = width <= 0 ? -1.0 : (r > width ? r - width : -1.0);
   for (int j = 0; j < r; ++j) {
     for (int i = 0; i < r; ++i) {
-      const int a = alpha[static_cast<std::size_t>(j * r + i)];
+      const int outer_cov = disc_coverage(r, i, j, r);
+      int cov = outer_cov;
+      if (width > 0) cov = std::max(0, outer_cov - (inner < 0 ? 0 : disc_coverage(r, i, j, inner)));
+      mask[static_cast<std::size_t>(j * r + i)] = static_cast<Uint8>(cov);
+    }
+  }
+  return masks.emplace(key, std::move(mask)).first->second;
+}
+
+// Applies mask[j * r + i] to the four mirrored corner boxes of rect.
+void paint_corners(SDL_Surface* dst, const Rect& rect, int r, const std::vector<Uint8>& mask,
+                   Color color) {
+  const Uint32 solid = SDL_MapRGB(dst->format, color.r, color.g, color.b);
+  const bool direct = argb_order(dst->format);
+  const Uint32 rgb = (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | color.b;
+  SurfaceLock lock(dst);
+  auto put = [&](int x, int y, int a) {
+    if (!direct) {
+      blend_unlocked(dst, x, y, color, a, solid);
+      return;
+    }
+    if (!in_clip(dst, x, y)) return;
+    auto* p = reinterpret_cast<Uint32*>(pixel_address(dst, x, y));
+    *p = over_argb((static_cast<Uint32>(a) << 24) | rgb, *p);
+  };
+  for (int j = 0; j < r; ++j) {
+    for (int i = 0; i < r; ++i) {
+      const int a = mask[static_cast<std::size_t>(j * r + i)];
       if (a == 0) continue;
       const int left = rect.x + i;
       const int right = rect.x + rect.width - 1 - i;
       const int top = rect.y + j;
       const int bottom = rect.y + rect.height - 1 - j;
-      blend_unlocked(dst, left, top, color, a, solid);
-      blend_unlocked(dst, right, top, color, a, solid);
-      blend_unlocked(dst, left, bottom, color, a, solid);
-      blend_unlocked(dst, right, bottom, color, a, solid);
+      put(left, top, a);
+      put(right, top, a);
+      put(left, bottom, a);
+      put(right, bottom, a);
     }
   }
 }
@@ -145,12 +210,93 @@ int clamp_radius(const Rect& rect, int radius) {
   return std::clamp(radius, 0, std::min(rect.width, rect.height) / 2);
 }
 
-bool fast_format(const SDL_PixelFormat* f) {
-  return f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0 &&
-         f->Rshift % 8 == 0 && f->Gshift % 8 == 0 && f->Bshift % 8 == 0;
+// n pixels of ARGB source over an ARGB-ordered destination.
+void over_argb_run(const Uint32* s, Uint32* d, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alpha_byte = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  const __m128i c255 = _mm_set1_epi16(255);
+  const __m128i c128 = _mm_set1_epi16(128);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const int opaque =
+        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s4, alpha_byte), alpha_byte));
+    if (opaque == 0xffff) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), s4);
+      continue;
+    }
+    const __m128i d4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i a = _mm_srli_epi32(s4, 24);
+    const __m128i a2 = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    // The source's alpha byte counts as 255 so that the result's alpha is
+    // a + da * (255 - a) / 255.
+    const __m128i src = _mm_or_si128(s4, alpha_byte);
+    auto half = [&](__m128i sv, __m128i dv, __m128i av) {
+      const __m128i v = _mm_add_epi16(
+          _mm_add_epi16(_mm_mullo_epi16(sv, av), _mm_mullo_epi16(dv, _mm_sub_epi16(c255, av))),
+          c128);
+      return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    const __m128i lo =
+        half(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(d4, zero), _mm_unpacklo_epi32(a2, a2));
+    const __m128i hi =
+        half(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(d4, zero), _mm_unpackhi_epi32(a2, a2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) d[i] = over_argb(s[i], d[i]);
 }
 
 }  // namespace
+
+std::shared_ptr<const AlphaImage> AlphaImage::from(SurfacePtr surface) {
+  if (!surface) return nullptr;
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!surface) return nullptr;
+  }
+  SDL_SetSurfaceBlendMode(surface.get(), SDL_BLENDMODE_BLEND);
+  auto image = std::make_shared<AlphaImage>();
+  image->w = surface->w;
+  image->h = surface->h;
+  {
+    SurfaceLock lock(surface.get());
+    for (int y = 0; y < surface->h; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(pixel_address(surface.get(), 0, y));
+      int x = 0;
+      while (x < surface->w) {
+        while (x < surface->w && (row[x] >> 24) == 0) ++x;
+        const int start = x;
+        while (x < surface->w && (row[x] >> 24) != 0) ++x;
+        if (x > start) image->runs.push_back({y, start, x - start});
+      }
+    }
+  }
+  image->surface = share(std::move(surface));
+  return image;
+}
+
+void blit_alpha(const AlphaImage& image, SDL_Surface* dst, int x, int y) {
+  if (dst == nullptr || !image.surface) return;
+  if (!argb_order(dst->format)) {
+    blit_alpha(image.surface.get(), dst, x, y);
+    return;
+  }
+  const SDL_Rect& clip = dst->clip_rect;
+  SurfaceLock src_lock(image.surface.get());
+  SurfaceLock dst_lock(dst);
+  for (const AlphaImage::Run& run : image.runs) {
+    const int row = y + run.y;
+    if (row < clip.y || row >= clip.y + clip.h) continue;
+    const int left = std::max(x + run.x, clip.x);
+    const int right = std::min(x + run.x + run.length, clip.x + clip.w);
+    if (left >= right) continue;
+    const auto* s =
+        reinterpret_cast<const Uint32*>(pixel_address(image.surface.get(), left - x, run.y));
+    over_argb_run(s, reinterpret_cast<Uint32*>(pixel_address(dst, left, row)), right - left);
+  }
+}
 
 void blend_pixel(SDL_Surface* dst, int x, int y, Color color, int alpha) {
   if (dst == nullptr) return;
@@ -166,12 +312,7 @@ void fill_rounded_rect(SDL_Surface* dst, const Rect& rect, Color color, int radi
   fill_span(dst, rect.x, rect.y + r, r, rect.height - 2 * r, solid);
   fill_span(dst, rect.x + rect.width - r, rect.y + r, r, rect.height - 2 * r, solid);
   if (r == 0) return;
-  std::vector<int> alpha(static_cast<std::size_t>(r * r));
-  for (int j = 0; j < r; ++j) {
-    for (int i = 0; i < r; ++i)
-      alpha[static_cast<std::size_t>(j * r + i)] = disc_coverage(r, i, j, r);
-  }
-  paint_corners(dst, rect, r, alpha, color);
+  paint_corners(dst, rect, r, corner_mask(r, 0), color);
 }
 
 void outline_rounded_rect(SDL_Surface* dst, const Rect& rect, Color color, int radius, int width) {
@@ -190,27 +331,86 @@ void outline_rounded_rect(SDL_Surface* dst, const Rect& rect, Color color, int r
   fill_span(dst, rect.x, rect.y + r, width, straight_h, solid);
   fill_span(dst, rect.right() - width, rect.y + r, width, straight_h, solid);
   if (r == 0) return;
-  // Inside the box the inner edge is an arc of radius r - width about the same
-  // centre; with r <= width the inner corner is square and lies outside the box.
-  const double inner = r > width ? r - width : -1.0;
-  std::vector<int> alpha(static_cast<std::size_t>(r * r));
-  for (int j = 0; j < r; ++j) {
-    for (int i = 0; i < r; ++i) {
-      const int outer_cov = disc_coverage(r, i, j, r);
-      const int inner_cov = inner < 0 ? 0 : disc_coverage(r, i, j, inner);
-      alpha[static_cast<std::size_t>(j * r + i)] = std::max(0, outer_cov - inner_cov);
-    }
-  }
-  paint_corners(dst, rect, r, alpha, color);
+  paint_corners(dst, rect, r, corner_mask(r, width), color);
 }
 
-SurfacePtr make_translucent_surface(int w, int h, ColorRGBA rgba) {
-  SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32,
-                                              SDL_PIXELFORMAT_ARGB8888));
-  if (!s) return s;
-  SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, rgba.r, rgba.g, rgba.b, rgba.a));
-  SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_BLEND);
-  return s;
+void fill_rect(SDL_Surface* dst, const Rect& rect, Color color) {
+  if (dst == nullptr) return;
+  fill_span(dst, rect.x, rect.y, rect.width, rect.height,
+            SDL_MapRGB(dst->format, color.r, color.g, color.b));
+}
+
+void fill_rect_except(SDL_Surface* dst, const Rect& rect, const Rect& keep, Color color) {
+  const int left = std::clamp(keep.left(), rect.left(), rect.right());
+  const int right = std::clamp(keep.right(), left, rect.right());
+  const int top = std::clamp(keep.top(), rect.top(), rect.bottom());
+  const int bottom = std::clamp(keep.bottom(), top, rect.bottom());
+  fill_rect(dst, Rect{rect.x, rect.y, rect.width, top - rect.y}, color);
+  fill_rect(dst, Rect{rect.x, bottom, rect.width, rect.bottom() - bottom}, color);
+  fill_rect(dst, Rect{rect.x, top, left - rect.x, bottom - top}, color);
+  fill_rect(dst, Rect{right, top, rect.right() - right, bottom - top}, color);
+}
+
+void blend_layer(SDL_Surface* dst, const Rect& rect, ColorRGBA rgba) {
+  if (dst == nullptr || rgba.a == 0) return;
+  const Color colour{rgba.r, rgba.g, rgba.b};
+  if (rgba.a == 255) {
+    fill_rect(dst, rect, colour);
+    return;
+  }
+  SDL_Rect want{rect.x, rect.y, rect.width, rect.height};
+  SDL_Rect area;
+  if (SDL_IntersectRect(&want, &dst->clip_rect, &area) == SDL_FALSE) return;
+  if (!fast_format(dst->format)) {
+    SurfaceLock lock(dst);
+    for (int y = area.y; y < area.y + area.h; ++y) {
+      for (int x = area.x; x < area.x + area.w; ++x) blend_unlocked(dst, x, y, colour, rgba.a, 0);
+    }
+    return;
+  }
+  SurfaceLock lock(dst);
+  const SDL_PixelFormat* df = dst->format;
+  const Uint32 a = rgba.a;
+  const Uint32 amask = df->Amask;
+  auto blend = [&](Uint32 d) -> Uint32 {
+    Uint32 out = (mix(rgba.r, (d >> df->Rshift) & 0xff, a) << df->Rshift) |
+                 (mix(rgba.g, (d >> df->Gshift) & 0xff, a) << df->Gshift) |
+                 (mix(rgba.b, (d >> df->Bshift) & 0xff, a) << df->Bshift);
+    if (amask != 0) out |= (a + mix(0, (d & amask) >> df->Ashift, a)) << df->Ashift;
+    return out;
+  };
+  for (int row = area.y; row < area.y + area.h; ++row) {
+    auto* d = reinterpret_cast<Uint32*>(pixel_address(dst, area.x, row));
+    Uint32 pd = d[0], po = blend(pd);
+    int i = 0;
+#if defined(__SSE2__)
+    __m128i pd4 = _mm_set1_epi32(static_cast<int>(pd));
+    __m128i po4 = _mm_set1_epi32(static_cast<int>(po));
+    for (; i + 4 <= area.w; i += 4) {
+      const __m128i d4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(d4, pd4)) == 0xffff) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), po4);
+        continue;
+      }
+      for (int k = 0; k < 4; ++k) {
+        if (d[i + k] != pd) {
+          pd = d[i + k];
+          po = blend(pd);
+        }
+        d[i + k] = po;
+      }
+      pd4 = _mm_set1_epi32(static_cast<int>(pd));
+      po4 = _mm_set1_epi32(static_cast<int>(po));
+    }
+#endif
+    for (; i < area.w; ++i) {
+      if (d[i] != pd) {
+        pd = d[i];
+        po = blend(pd);
+      }
+      d[i] = po;
+    }
+  }
 }
 
 void blit_alpha(const SDL_Surface* src_c, SDL_Surface* dst, int x, int y) {

@@ -18,14 +18,14 @@ std::string font_key(const Font& font) {
 
 TextCache::TextCache(std::size_t capacity) : images_(capacity), lines_(capacity) {}
 
-SharedSurface TextCache::render(const Font& font, std::string_view text, Color color) {
+TextImage TextCache::render(const Font& font, std::string_view text, Color color) {
   if (text.empty() || !font.valid()) return nullptr;
   std::string key = font_key(font);
   key.push_back(static_cast<char>(color.r));
   key.push_back(static_cast<char>(color.g));
   key.push_back(static_cast<char>(color.b));
   key.append(text);
-  return images_.get_or_make(key, [&] { return share(font.render(text, color)); });
+  return images_.get_or_make(key, [&] { return AlphaImage::from(font.render(text, color)); });
 }
 
 const std::vector<std::string>& TextCache::lines(const Font& font, std::string_view kind,

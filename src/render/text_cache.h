@@ -19,6 +19,7 @@
 #include "engine/types.h"
 #include "platform/font.h"
 #include "platform/sdl_handles.h"
+#include "render/surface_draw.h"
 
 namespace nuriham {
 
@@ -60,7 +61,7 @@ class TextCache {
 
   // The image of text in colour, as Font::render makes it; null for an empty
   // text. The image stays valid for as long as the caller holds it.
-  SharedSurface render(const Font& font, std::string_view text, Color color);
+  TextImage render(const Font& font, std::string_view text, Color color);
 
   // The lines that make(text) computes for this font and width, remembered
   // under (font, width, kind, text). The reference stays valid until the next
@@ -73,7 +74,7 @@ class TextCache {
   void clear();
 
  private:
-  LruMap<SharedSurface> images_;
+  LruMap<TextImage> images_;
   LruMap<std::vector<std::string>> lines_;
 };
 

@@ -157,12 +157,12 @@ UIRenderer::UIRenderer(std::function<SDL_Surface*()> screen_source, const Langua
 }
 
 Rect UIRenderer::_center_text(const Font& font, std::string_view text, int center_y, Color color) {
-  const SharedSurface image = render_text(text, font, color, &text_cache);
+  const TextImage image = render_text(text, font, color, &text_cache);
   if (!image) {
     return Rect::centered_at(settings.SCREEN_WIDTH / 2, center_y, 0, font.size(text).height);
   }
   const Rect at = Rect::centered_at(settings.SCREEN_WIDTH / 2, center_y, image->w, image->h);
-  blit_alpha(image.get(), screen(), at.x, at.y);
+  blit_alpha(*image, screen(), at.x, at.y);
   return at;
 }
 
@@ -178,12 +178,12 @@ void UIRenderer::menu_impl() {
   // The badge only shows when the catalogue holds its text.
   const std::string basis = lang.get_text("paper_basis");
   if (basis.empty() || basis == "paper_basis") return;
-  const SharedSurface image = render_text(basis, font_small, COLORS.HEADER, &text_cache);
+  const TextImage image = render_text(basis, font_small, COLORS.HEADER, &text_cache);
   if (!image) return;
   const Rect text_rect =
       Rect::centered_at(settings.SCREEN_WIDTH / 2, m.badge_y, image->w, image->h);
   draw_panel(s, text_rect.inflate(48, 26), COLORS.WHITE, COLORS.PANEL_BORDER, 16, 2);
-  blit_alpha(image.get(), s, text_rect.x, text_rect.y);
+  blit_alpha(*image, s, text_rect.x, text_rect.y);
 }
 
 void UIRenderer::top_bar_impl(const Lines& left, const std::optional<std::string>& center,
@@ -204,33 +204,33 @@ void UIRenderer::top_bar_impl(const Lines& left, const std::optional<std::string
   if (right && !right->empty()) {
     y = bar.top() + 13;
     for (const std::string& line : *right) {
-      if (const SharedSurface image = render_text(line, font_small, COLORS.BLACK, &text_cache)) {
-        blit_alpha(image.get(), s, W - 44 - image->w, y);
+      if (const TextImage image = render_text(line, font_small, COLORS.BLACK, &text_cache)) {
+        blit_alpha(*image, s, W - 44 - image->w, y);
       }
       y += step;
     }
   }
   if (center && !center->empty()) {
-    SharedSurface image = render_text(*center, font_medium, COLORS.HEADER, &text_cache);
+    TextImage image = render_text(*center, font_medium, COLORS.HEADER, &text_cache);
     if (image && top_bar_center_uses_small(image->w, W)) {
       image = render_text(*center, font_small, COLORS.HEADER, &text_cache);
     }
     if (image) {
       const Rect at = Rect::centered_at(W / 2, bar.centery(), image->w, image->h);
-      blit_alpha(image.get(), s, at.x, at.y);
+      blit_alpha(*image, s, at.x, at.y);
     }
   }
 }
 
 void UIRenderer::feedback_impl(const std::string& text, Color color) {
   SDL_Surface* s = screen();
-  const SharedSurface image = render_text(text, font_medium, color, &text_cache);
+  const TextImage image = render_text(text, font_medium, color, &text_cache);
   const int w = image ? image->w : 0;
   const int h = image ? image->h : font_medium.size(text).height;
   const Rect at = Rect::centered_at(settings.SCREEN_WIDTH / 2,
                                     settings.SCREEN_HEIGHT - medium_line / 2 - 24, w, h);
   draw_panel(s, at.inflate(40, 24), COLORS.WHITE, color, 14, 3);
-  if (image) blit_alpha(image.get(), s, at.x, at.y);
+  if (image) blit_alpha(*image, s, at.x, at.y);
 }
 
 void UIRenderer::level_complete_impl(const Lines& lines, bool is_last_level) {
@@ -246,8 +246,8 @@ void UIRenderer::_draw_overlay_summary(std::string_view title, Color title_color
                                        const Lines& lines, std::string_view footer_key) {
   const int W = settings.SCREEN_WIDTH;
   const int H = settings.SCREEN_HEIGHT;
-  if (!veil_) veil_ = make_translucent_surface(W, H, ColorRGBA{255, 255, 255, 222});
-  blit_alpha(veil_.get(), screen(), 0, 0);
+  // The veil: a full-frame layer of white at alpha 222 over everything so far.
+  blend_layer(screen(), Rect{0, 0, W, H}, ColorRGBA{255, 255, 255, 222});
   const SummaryLayout layout =
       summary_layout(H, large_line, medium_line, small_line, static_cast<int>(lines.size()));
   _center_text(font_large, title, layout.title_y, title_color);

@@ -136,9 +136,6 @@ class UIRenderer {
 
   // Top of the guide's text band, below the title as it renders.
   int license_band_top() const;
-
- private:
-  SurfacePtr veil_;  // the summaries' translucent white layer, made once
 };
 
 }  // namespace nuriham

@@ -359,6 +359,34 @@ TEST_F(PlayScreens, StudyPhaseShowsNoButtonsAndNoRing) {
   EXPECT_EQ(pixel_at(s(), last.left(), last.centery()), COLORS.PANEL_BORDER);
 }
 
+// Every frame writes every pixel of the window: nothing of an earlier frame
+// (here a frame painted over in magenta) shows through, whatever the state.
+TEST_F(PlayScreens, EachFrameCoversTheWholeWindow) {
+  start();
+  auto same_after_garbage = [&](const char* what) {
+    frame();
+    SDL_Surface* surface = s();
+    const std::size_t bytes = static_cast<std::size_t>(surface->pitch) * surface->h;
+    const std::vector<Uint8> first(static_cast<Uint8*>(surface->pixels),
+                                   static_cast<Uint8*>(surface->pixels) + bytes);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 255));
+    frame();
+    EXPECT_EQ(std::memcmp(first.data(), surface->pixels, bytes), 0) << what;
+  };
+  same_after_garbage("menu");
+  push_key(SDLK_SPACE);
+  same_after_garbage("study screen");
+  push_key(SDLK_SPACE);
+  same_after_garbage("question");
+  push_key(SDLK_RETURN);
+  same_after_garbage("question with toast");
+  g().summary_lines = {"이번 단계 점수 1 / 6"};
+  g().state = GameState::LEVEL_COMPLETE;
+  same_after_garbage("level summary");
+  g().state = GameState::LICENSE;
+  same_after_garbage("guide");
+}
+
 TEST_F(PlayScreens, DrawingFollowsTheWindowSurfaceWhenResized) {
   start();
   to_question();

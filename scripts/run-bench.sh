@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Measures the desktop build (built by `make bench` into build-bench):
+#  - CPU cost of one frame of each screen at 1440 x 900 on SDL's dummy video
+#    driver, as a multiple of the floor (a frame that only clears and presents);
+#  - time from process start to the first presented frame, and one whole game
+#    played through the event queue (frames, mean frame cost, peak memory);
+#  - peak memory of the real program idling on its menu for a few seconds.
+# Then runs any further stages in scripts/bench-stages/ (in name order).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${BENCH_BUILD_DIR:-build-bench}
+OUT="$BUILD/bench-results"
+mkdir -p "$OUT"
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy}
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+echo "== frame cost, 1440 x 900 ($SDL_VIDEODRIVER video driver)"
+"$BUILD/bench/frame_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_out="$OUT/frames.json" --benchmark_out_format=json >"$OUT/frames.txt"
+python3 - "$OUT/frames.json" <<'PY'
+import json, sys
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+median = {r["run_name"]: r for r in runs if r.get("aggregate_name") == "median"}
+floor = median["BM_Floor"]["cpu_time"]
+unit = median["BM_Floor"]["time_unit"]
+names = {
+    "BM_Floor": "floor (clear + present)", "BM_Menu": "menu", "BM_Guide/0": "guide, offset 0",
+    "BM_Guide/6": "guide, scrolled by 6", "BM_Study/3": "study screen, 3 words",
+    "BM_Study/6": "study screen, 6 words", "BM_Question": "question",
+    "BM_QuestionToast": "question with toast", "BM_LevelSummary": "level summary",
+    "BM_FinalSummary": "final summary",
+}
+worst = 0.0
+print(f"{'screen':28} {'CPU/frame (median of 5)':>24} {'x floor':>8}")
+for key, label in names.items():
+    r = median[key]
+    ratio = r["cpu_time"] / floor
+    worst = max(worst, ratio)
+    print(f"{label:28} {r['cpu_time']:>20.1f} {unit:3} {ratio:>8.2f}")
+print(f"worst screen: {worst:.2f} x floor (target: at most 2.00)")
+PY
+
+echo "== start-up and one whole game"
+start_ns=$(date +%s%N)
+probe=$(cd "$BUILD/bench" && ./startup_probe)
+first=$(sed -n 's/^first_frame_realtime_ns=//p' <<<"$probe")
+echo "process start to first presented frame: $(( (first - start_ns) / 1000000 )) ms"
+grep -E '^(whole_game_|mean_frame|peak_rss)' <<<"$probe"
+
+echo "== the real program idling on its menu for 3 s"
+"$BUILD/nuriham" >/dev/null &
+pid=$!
+sleep 3
+echo "peak resident memory: $(awk '/VmHWM/ {print $2, $3}' /proc/$pid/status)"
+kill -TERM "$pid"
+wait "$pid" && echo "exit status 0 after SIGTERM"
+
+if [ -d scripts/bench-stages ]; then
+  for stage in scripts/bench-stages/*.sh; do
+    [ -e "$stage" ] || continue
+    echo "== ${stage##*/}"
+    bash "$stage"
+  done
+fi
