@@ -506,6 +506,86 @@ TEST_F(PlayScreens, StudyPhaseBlocksHaveNoAnswers) {
   EXPECT_EQ(blocks[2].h, 61);
 }
 
+// ---- pictures ----
+
+// A picture in the program's own assets/icons/, removed again afterwards.
+class ProgramIcon {
+ public:
+  ProgramIcon(std::string name, int w, int h, Uint32 argb) : name_(std::move(name)) {
+    std::filesystem::create_directories(path().parent_path());
+    SurfacePtr img(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_FillRect(img.get(), nullptr, argb);
+    EXPECT_EQ(IMG_SavePNG(img.get(), path().string().c_str()), 0);
+  }
+  ~ProgramIcon() { std::filesystem::remove(path()); }
+  std::filesystem::path path() const { return resource_dir() / "assets" / "icons" / name_; }
+
+ private:
+  std::string name_;
+};
+
+const auto kDark = [](Color c) { return channel_distance(c, COLORS.BLACK) < 50; };
+constexpr Color kRed{220, 30, 30};
+
+TEST_F(PlayScreens, PictureQuestionShowsThePictureInPlaceOfThePrompt) {
+  const ProgramIcon icon("play-screens-test-red.png", 400, 200, 0xffdc1e1eu);
+  start();
+  g().level_manager = std::make_unique<ScriptedLevels>(trial_with("", "play-screens-test-red.png"));
+  push_key(SDLK_SPACE);
+  frame();
+  // Fitted into min(300, 280 - 24) = 256: 256 x 128, centred on the board.
+  const Rect board = g().board_rect;
+  const Rect at = Rect::centered_at(board.centerx(), board.centery(), 256, 128);
+  EXPECT_EQ(pixel_at(s(), at.left() + 1, at.top() + 1), kRed);
+  EXPECT_EQ(pixel_at(s(), at.right() - 2, at.bottom() - 2), kRed);
+  EXPECT_EQ(pixel_at(s(), at.left() - 2, at.centery()), COLORS.WHITE);
+  EXPECT_EQ(pixel_at(s(), at.centerx(), at.bottom() + 1), COLORS.WHITE);
+  EXPECT_FALSE(ink_box(s(), board.inflate(-8, -8), kDark).any);  // no prompt text
+}
+
+TEST_F(PlayScreens, PictureThatCannotBeLoadedFallsBackToThePromptText) {
+  start();
+  g().level_manager =
+      std::make_unique<ScriptedLevels>(trial_with("", "play-screens-test-missing.png"));
+  push_key(SDLK_SPACE);
+  frame();
+  const InkBox prompt = ink_box(s(), g().prompt_rect, kDark);
+  EXPECT_TRUE(prompt.any);
+  // The browser build shows it as the prompt's content block.
+  start(true);
+  g().level_manager =
+      std::make_unique<ScriptedLevels>(trial_with("", "play-screens-test-missing.png"));
+  push_key(SDLK_SPACE);
+  frame();
+  ASSERT_FALSE(g()._build_web_content_blocks().empty());
+  EXPECT_EQ(g()._build_web_content_blocks()[0].text, "목록에 있던 것은?");
+}
+
+TEST_F(PlayScreens, PictureAnswersArePanelsWithPicturesAndNoLabels) {
+  const ProgramIcon icon("play-screens-test-option.png", 300, 300, 0xffdc1e1eu);
+  ChoiceTrial trial = trial_with();
+  trial.option_images =
+      std::vector<std::string>{"play-screens-test-option.png", "play-screens-test-missing.png",
+                               "play-screens-test-option.png", "play-screens-test-option.png"};
+  start(true);
+  g().level_manager = std::make_unique<ScriptedLevels>(trial);
+  push_key(SDLK_SPACE);
+  frame();
+  // Only the prompt's block: pictures carry no label and no block.
+  EXPECT_EQ(block_texts(), std::vector<std::string>{"목록에 있던 것은?"});
+  const auto& rects = g().option_rects;
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    const Rect r = rects[i];
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(pixel_at(s(), r.left() + k, r.centery()), COLORS.PANEL_BORDER);
+    // Fitted into min(548, 126) - 16 = 110 and centred; the missing one leaves white.
+    EXPECT_EQ(pixel_at(s(), r.centerx(), r.centery()), i == 1 ? COLORS.WHITE : kRed) << i;
+    EXPECT_EQ(pixel_at(s(), r.centerx() - 56, r.centery()), COLORS.WHITE) << i;
+    EXPECT_EQ(pixel_at(s(), r.centerx() - 54, r.centery()), i == 1 ? COLORS.WHITE : kRed) << i;
+  }
+  EXPECT_GT(count_colour(COLORS.ACCENT, Rect{0, 400, 1440, 500}), 100);  // the ring stays
+}
+
 // ---- icons ----
 
 SurfacePtr test_image(int w, int h) {
