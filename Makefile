@@ -22,6 +22,14 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	scripts/run-bench.sh
 
+# The browser game: build-web/dist/ holds the page, nuriham.js and nuriham.wasm.
+web:
+	JOBS=$(JOBS) scripts/build-web.sh
+
+serve: web
+	@echo "serving build-web/dist/ at http://127.0.0.1:8000/ (Ctrl-C stops)"
+	python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/dist
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 

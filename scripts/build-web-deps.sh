@@ -31,7 +31,9 @@ v_sdl=$(version_of libsdl2-dev)
 v_ttf=$(version_of libsdl2-ttf-dev)
 v_img=$(version_of libsdl2-image-dev)
 v_ft=$(version_of libfreetype-dev)
-key="sdl2-${v_sdl}_ttf-${v_ttf}_image-${v_img}_freetype-${v_ft}"
+# Bump when the build options below change, so an old prefix is not reused.
+recipe=2
+key="r${recipe}_sdl2-${v_sdl}_ttf-${v_ttf}_image-${v_img}_freetype-${v_ft}"
 key=${key//[^A-Za-z0-9._-]/_}
 prefix="$cache_root/$key"
 stamp="$prefix/.complete"
@@ -97,8 +99,23 @@ build() {
   cmake --install "$work/build-$name" >/dev/null
 }
 
-build sdl2 "$(src_dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-build freetype "$(src_dir freetype)" -DBUILD_SHARED_LIBS=OFF \
+# The game draws into the window surface and plays no sound: leave out the
+# 2D renderer, OpenGL (and with it the page-side WebGL glue), audio and the
+# input devices it never opens, which keeps the download small.
+build sdl2 "$(src_dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+  -DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_AUDIO=OFF \
+  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF
+# Only TrueType outlines: register the TrueType driver, its sfnt tables, the
+# glyph-name tables and the anti-aliasing renderer, so the other font
+# formats' code drops out at link time.
+ft_src=$(src_dir freetype)
+cat >"$ft_src/include/freetype/config/ftmodule.h" <<'FTMOD'
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+FTMOD
+build freetype "$ft_src" -DBUILD_SHARED_LIBS=OFF \
   -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 build sdl2_ttf "$(src_dir libsdl2-ttf)" -DBUILD_SHARED_LIBS=OFF \
@@ -107,7 +124,10 @@ build sdl2_ttf "$(src_dir libsdl2-ttf)" -DBUILD_SHARED_LIBS=OFF \
 build sdl2_image "$(src_dir libsdl2-image)" -DBUILD_SHARED_LIBS=OFF \
   -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SAMPLES=OFF \
   -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF \
-  -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2_DIR="$staging/lib/cmake/SDL2"
+  -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF \
+  -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF \
+  -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
+  -DSDL2IMAGE_XV=OFF -DSDL2_DIR="$staging/lib/cmake/SDL2"
 
 for lib in libSDL2.a libfreetype.a libSDL2_ttf.a libSDL2_image.a; do
   [[ -f "$staging/lib/$lib" ]] || { log "missing $lib after the build"; exit 1; }

@@ -64,8 +64,25 @@ void persist_records() {
 }
 // clang-format on
 
+// SDL reports the page being closed as SDL_APP_TERMINATING, synchronously
+// from the page's beforeunload: the game gets no further frame, so the
+// session under way is finished here, as on the desktop when the window closes.
+int on_app_event(void* userdata, SDL_Event* event) {
+  if (event->type != SDL_APP_TERMINATING) return 1;
+  auto* run = static_cast<WebRun*>(userdata);
+  if (run->game) {
+    try {
+      run->game->_finish_session("stopped");
+    } catch (...) {
+    }
+  }
+  persist_records();
+  return 1;
+}
+
 void finish(WebRun* run) {
   emscripten_cancel_main_loop();
+  SDL_DelEventWatch(on_app_event, run);
   if (run->game) {
     try {
       run->game->_finish_session("stopped");
@@ -110,6 +127,7 @@ void run_web() {
     run->game = std::make_unique<Game>(std::move(options));
     install_web_test_hooks(*run->game);
     apply_web_dom_overlay(*run->game, "morvik_30");
+    SDL_AddEventWatch(on_app_event, run);
   } catch (...) {
     finish(run);
     throw;

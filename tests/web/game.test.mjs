@@ -287,3 +287,30 @@ test("a setState that throws once does not stop the game", async () => {
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test("closing the page finishes the session under way as stopped", async () => {
+  const { context, page, errors } = await openPage(browser, server.url);
+  await page.click("#start-button");
+  await waitForState(page, (s) => s.hudVisible && s.leftLines.length === 1);
+  await page.keyboard.press("Space");
+  await waitForState(page, isQuestion);
+  await page.keyboard.press("Space"); // answers the focused first option
+  await waitForState(page, (s) => s.toastText !== "");
+  const before = await page.evaluate(() => {
+    try {
+      return Module.FS.readFile(Module.UTF8ToString(Module._nuriham_records_path()), { encoding: "utf8" });
+    } catch (e) {
+      return "";
+    }
+  });
+  assert.equal(before, "", "no row while the session is under way");
+  await page.evaluate(() => window.dispatchEvent(new Event("beforeunload")));
+  const csv = await page.evaluate(() =>
+    Module.FS.readFile(Module.UTF8ToString(Module._nuriham_records_path()), { encoding: "utf8" }),
+  );
+  const rows = csv.trim().split(/\r?\n/);
+  assert.equal(rows.length, 2);
+  assert.match(rows[1], /stopped/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
