@@ -220,12 +220,14 @@
     sendKey("keyup", "i", "KeyI", 73);
   });
 
-  // Keys pressed on the page's own buttons belong to the buttons: the game
-  // listens on the window and would otherwise act on Enter or Space too.
+  // Enter and Space on the page's own buttons press those buttons: the game
+  // listens on the window and would otherwise act on them too. Other keys
+  // (Escape on the guide, for one) still reach the game.
   [menu, modal].forEach(function (layer) {
     ["keydown", "keyup", "keypress"].forEach(function (type) {
       layer.addEventListener(type, function (e) {
-        if (e.target && e.target.tagName === "BUTTON") e.stopPropagation();
+        var activates = e.key === "Enter" || e.key === " " || e.key === "Spacebar";
+        if (activates && e.target && e.target.tagName === "BUTTON") e.stopPropagation();
       });
     });
   });

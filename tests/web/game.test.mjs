@@ -212,6 +212,20 @@ test("the guide opens from the menu and its button closes it", async () => {
   const menu = await waitForState(page, (s) => s.menuVisible);
   assert.equal(JSON.stringify(menu), JSON.stringify(JSON.parse(expected("menu.json"))));
   assert.equal(await page.locator("#menu").isVisible(), true);
+
+  // By keyboard: the guide's button has the focus; Escape leaves the guide,
+  // Enter on the focused start button starts once.
+  await page.click("#guide-button");
+  await waitForState(page, (s) => s.modalVisible);
+  assert.equal(await page.evaluate(() => document.activeElement.id), "modal-primary");
+  await page.keyboard.press("Escape");
+  await waitForState(page, (s) => s.menuVisible);
+  await page.focus("#start-button");
+  await page.keyboard.press("Enter");
+  const study = await waitForState(page, (s) => s.hudVisible);
+  assert.deepEqual(study.leftLines, ["단계 1"]);
+  await frames(page, 5);
+  assert.equal((await lastState(page)).contentBlocks[0].text, "오늘 장볼 것을 외워 보세요", "still on the study screen");
   assert.deepEqual(errors, []);
   await context.close();
 });
