@@ -114,8 +114,8 @@ class RandomPlayer {
   void new_style() {
     // Most games are played steadily enough to get far; some are chaotic.
     calm_ = pick(3) != 0;
-    quit_odds_ = calm_ ? 400000 : 3000;
-    escape_odds_ = calm_ ? 150000 : 60;
+    quit_odds_ = calm_ ? 5'000'000 : 3000;
+    escape_odds_ = calm_ ? 3'000'000 : 60;
   }
 
   std::unique_ptr<Game> make_game() {

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -80,20 +79,45 @@ inline std::vector<CsvRecord> parse_strict_csv(const std::string& text) {
   return records;
 }
 
+// 2025-03-14T10:02:07: the local time stamp of a row, to whole seconds.
+inline bool is_stamp(const std::string& t) {
+  if (t.size() != 19) return false;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char expected = i == 4 || i == 7 ? '-' : i == 10 ? 'T' : i == 13 || i == 16 ? ':' : '9';
+    if (expected == '9' ? !std::isdigit(static_cast<unsigned char>(t[i])) : t[i] != expected) {
+      return false;
+    }
+  }
+  const int hour = std::stoi(t.substr(11, 2));
+  const int minute = std::stoi(t.substr(14, 2));
+  const int second = std::stoi(t.substr(17, 2));
+  const int month = std::stoi(t.substr(5, 2));
+  const int day = std::stoi(t.substr(8, 2));
+  return hour < 24 && minute < 60 && second < 60 && month >= 1 && month <= 12 && day >= 1 &&
+         day <= 31;
+}
+
+// A plain decimal count: no sign, no leading zero.
+inline bool is_count(const std::string& v) {
+  if (v.empty() || (v.size() > 1 && v[0] == '0')) return false;
+  for (const char c : v) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
 // Why a record is not a well-formed session row of `game`, or no value.
 inline std::optional<std::string> session_row_fault(const CsvRecord& r, const std::string& game) {
-  static const std::regex stamp(R"(\d{4}-\d\d-\d\dT([01]\d|2[0-3]):[0-5]\d:[0-5]\d)");
-  static const std::regex count(R"(0|[1-9]\d*)");
   if (r.size() != SESSION_COLUMNS.size()) return "has " + std::to_string(r.size()) + " fields";
   if (r[0] != game) return "game is " + r[0];
   if (r[1] != "completed" && r[1] != "stopped") return "status is " + r[1];
-  if (!std::regex_match(r[2], stamp)) return "started_at is " + r[2];
-  if (!std::regex_match(r[3], stamp)) return "ended_at is " + r[3];
+  if (!is_stamp(r[2])) return "started_at is " + r[2];
+  if (!is_stamp(r[3])) return "ended_at is " + r[3];
   if (r[3] < r[2]) return "ends before it starts";
   if (r[5] != "ko") return "language is " + r[5];
   for (std::size_t c = 4; c < r.size(); ++c) {
     if (c == 5) continue;
-    if (!std::regex_match(r[c], count)) return SESSION_COLUMNS[c] + " is " + r[c];
+    if (!is_count(r[c])) return SESSION_COLUMNS[c] + " is " + r[c];
   }
   return std::nullopt;
 }
