@@ -117,6 +117,12 @@ void BM_FinalSummary(benchmark::State& state) {
   });
 }
 
+// A question whose texts have not been drawn before (the first frame of every
+// new question): the text cache is emptied before each frame.
+void BM_QuestionUncached(benchmark::State& state) {
+  run_frames(state, to_question, [](Game& g) { g.ui_renderer->text_cache.clear(); });
+}
+
 BENCHMARK(BM_Floor);
 BENCHMARK(BM_Menu);
 BENCHMARK(BM_Guide)->Arg(0)->Arg(6);
@@ -125,6 +131,7 @@ BENCHMARK(BM_Question);
 BENCHMARK(BM_QuestionToast);
 BENCHMARK(BM_LevelSummary);
 BENCHMARK(BM_FinalSummary);
+BENCHMARK(BM_QuestionUncached);
 
 }  // namespace
 }  // namespace nuriham

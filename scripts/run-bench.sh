@@ -16,7 +16,7 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 echo "== frame cost, 1440 x 900 ($SDL_VIDEODRIVER video driver)"
 "$BUILD/bench/frame_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-  --benchmark_out="$OUT/frames.json" --benchmark_out_format=json >"$OUT/frames.txt"
+  --benchmark_out="$OUT/frames.json" --benchmark_out_format=json >"$OUT/frames.txt" 2>&1
 python3 - "$OUT/frames.json" <<'PY'
 import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
@@ -38,6 +38,9 @@ for key, label in names.items():
     worst = max(worst, ratio)
     print(f"{label:28} {r['cpu_time']:>20.1f} {unit:3} {ratio:>8.2f}")
 print(f"worst screen: {worst:.2f} x floor (target: at most 2.00)")
+cold = median["BM_QuestionUncached"]
+print(f"question drawn with an empty text cache (first frame of a question): "
+      f"{cold['cpu_time'] / 1000:.0f} us")
 PY
 
 echo "== start-up and one whole game"

@@ -386,13 +386,19 @@ void blend_layer(SDL_Surface* dst, const Rect& rect, ColorRGBA rgba) {
 #if defined(__SSE2__)
     __m128i pd4 = _mm_set1_epi32(static_cast<int>(pd));
     __m128i po4 = _mm_set1_epi32(static_cast<int>(po));
-    for (; i + 4 <= area.w; i += 4) {
-      const __m128i d4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(d4, pd4)) == 0xffff) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), po4);
+    // Sixteen pixels a step: a uniform stretch costs four compares and stores.
+    for (; i + 16 <= area.w; i += 16) {
+      auto* v = reinterpret_cast<__m128i*>(d + i);
+      const __m128i same =
+          _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(v), pd4),
+                                      _mm_cmpeq_epi32(_mm_loadu_si128(v + 1), pd4)),
+                        _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(v + 2), pd4),
+                                      _mm_cmpeq_epi32(_mm_loadu_si128(v + 3), pd4)));
+      if (_mm_movemask_epi8(same) == 0xffff) {
+        for (int k = 0; k < 4; ++k) _mm_storeu_si128(v + k, po4);
         continue;
       }
-      for (int k = 0; k < 4; ++k) {
+      for (int k = 0; k < 16; ++k) {
         if (d[i + k] != pd) {
           pd = d[i + k];
           po = blend(pd);
