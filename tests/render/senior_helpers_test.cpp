@@ -136,6 +136,19 @@ TEST_F(DrawingHelpers, CachedAndUncachedDrawingGiveTheSamePixels) {
   EXPECT_LE(cache.rendered_count(), 4u);  // bounded
 }
 
+TEST(TextCacheMemory, KeepsTheMostRecentlyUsedWithinItsBound) {
+  LruMap<int> map(2);
+  int made = 0;
+  auto get = [&](const std::string& key) { return map.get_or_make(key, [&] { return ++made; }); };
+  EXPECT_EQ(get("a"), 1);
+  EXPECT_EQ(get("b"), 2);
+  EXPECT_EQ(get("a"), 1);  // remembered, and now the most recent
+  EXPECT_EQ(get("c"), 3);  // evicts "b", the least recently used
+  EXPECT_EQ(map.size(), 2u);
+  EXPECT_EQ(get("a"), 1);
+  EXPECT_EQ(get("b"), 4);  // made again
+}
+
 // ---- buttons and panels ----
 
 TEST_F(DrawingHelpers, ButtonLabelWiderThanTheButtonOverflowsBothSidesEqually) {
