@@ -11,6 +11,7 @@
 #include "content/constants.h"
 #include "content/game.h"
 #include "engine/entry.h"
+#include "web/frame_pacer.h"
 #include "web/web_dom_overlay.h"
 #include "web/web_hooks.h"
 
@@ -18,13 +19,9 @@ namespace nuriham {
 
 namespace {
 
-constexpr double kFrameMs = 1000.0 / FPS;
-// Animation frames arrive with some jitter; a frame this early still runs.
-constexpr double kFrameSlackMs = 2.0;
-
 struct WebRun {
   std::unique_ptr<Game> game;
-  double next_due_ms = 0.0;
+  FramePacer pacer{FPS};
   bool session_was_active = false;
 };
 
@@ -97,11 +94,7 @@ void finish(WebRun* run) {
 
 void frame(void* arg) {
   auto* run = static_cast<WebRun*>(arg);
-  const double now = emscripten_get_now();
-  // Displays faster than 60 Hz call more often: skip until the frame is due.
-  if (run->next_due_ms != 0.0 && now + kFrameSlackMs < run->next_due_ms) return;
-  const bool behind = run->next_due_ms == 0.0 || now - run->next_due_ms > kFrameMs;
-  run->next_due_ms = behind ? now + kFrameMs : run->next_due_ms + kFrameMs;
+  if (!run->pacer.due(emscripten_get_now())) return;
 
   bool running = true;
   try {
