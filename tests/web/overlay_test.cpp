@@ -481,6 +481,8 @@ TEST_F(OverlayTest, WheelOnGuideChangesNothingThePageReceives) {
 }
 
 TEST_F(OverlayTest, GoMenuCompletesEvenWhenTheRowCannotBeWritten) {
+  // No second place for the row either (and nothing written outside the test's directory).
+  game->session_records = SessionRecords([] { return std::optional<std::filesystem::path>(); });
   start_and_pass_study();
   game->state = GameState::LEVEL_COMPLETE;
   std::filesystem::remove_all(dir.path());
