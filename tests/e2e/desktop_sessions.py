@@ -29,9 +29,6 @@ HEADER = [
     "levels_cleared", "correct_actions", "wrong_actions", "hints_used", "restarts", "score",
 ]
 STAMP = re.compile(r"\d{4}-\d\d-\d\dT([01]\d|2[0-3]):[0-5]\d:[0-5]\d$")
-# The answer feedback runs 72 frames at 60 frames a second; wait it out with room to spare.
-FEEDBACK_WAIT = 2.0
-STEP_WAIT = 0.8
 
 
 class Failure(Exception):
@@ -140,7 +137,36 @@ class X11:
         self.x.XGetImage.restype = ctypes.POINTER(X11.Image)
         self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
                                      ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x.XFree.argtypes = [ctypes.c_void_p]
+        self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self.display = display
+        self._dpy = None
+        # Xlib's default handler ends the process on a protocol error (a window
+        # that is gone, say); report it as no picture instead.
+        handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+        self._on_error = handler_type(lambda dpy, event: 0)
+        self.x.XSetErrorHandler.argtypes = [handler_type]
+        self.x.XSetErrorHandler(self._on_error)
+
+    def _grab(self, dpy, drawable, width, height):
+        img = self.x.XGetImage(dpy, drawable, 0, 0, width, height, 0xFFFFFFFF, 2)  # ZPixmap
+        if not img:
+            return None
+        im = img.contents
+        try:
+            return im.width, im.height, im.bytes_per_line, ctypes.string_at(
+                im.data, im.bytes_per_line * im.height)
+        finally:
+            self.x.XFree(im.data)
+            self.x.XFree(img)
+
+    def capture(self, window, width, height):
+        """The window's pixels, to tell whether the program has reacted."""
+        if self._dpy is None:
+            self._dpy = self._open()
+        self.x.XSync(self._dpy, 0)
+        grabbed = self._grab(self._dpy, window, width, height)
+        return grabbed[3] if grabbed else None
 
     def _open(self):
         dpy = self.x.XOpenDisplay(self.display.encode())
@@ -167,15 +193,13 @@ class X11:
         """The whole screen as a PNG, for a person to look at after a failure."""
         dpy = self._open()
         try:
-            img = self.x.XGetImage(dpy, self.x.XDefaultRootWindow(dpy), 0, 0, width, height,
-                                   0xFFFFFFFF, 2)  # ZPixmap
-            check(img, "XGetImage")
-            im = img.contents
-            raw = ctypes.string_at(im.data, im.bytes_per_line * im.height)
+            grabbed = self._grab(dpy, self.x.XDefaultRootWindow(dpy), width, height)
+            check(grabbed, "XGetImage")
+            w, h, stride, raw = grabbed
             rows = bytearray()
-            for y in range(im.height):
-                line = raw[y * im.bytes_per_line:y * im.bytes_per_line + im.width * 4]
-                rgb = bytearray(im.width * 3)
+            for y in range(h):
+                line = raw[y * stride:y * stride + w * 4]
+                rgb = bytearray(w * 3)
                 rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
                 rows += b"\x00" + rgb
         finally:
@@ -253,7 +277,8 @@ class Game:
         self.proc = subprocess.Popen([program], env=env, stdout=self.out,
                                      stderr=subprocess.STDOUT)
         self.window = None
-        deadline = time.time() + 30
+        self.answering = False
+        deadline = time.time() + 60
         while time.time() < deadline and self.proc.poll() is None:
             # By process: the window carries _NET_WM_PID; its title is not
             # matched reliably by xdotool's regular expressions.
@@ -267,13 +292,51 @@ class Game:
         g = dict(line.split("=", 1) for line in geometry.splitlines() if "=" in line)
         self.width, self.height = int(g["WIDTH"]), int(g["HEIGHT"])
         xdotool(x.display, "windowfocus", "--sync", str(self.window))
-        # The first frames load the fonts; input before them is not lost, but
-        # give the program time to settle as a person would.
-        time.sleep(2 * STEP_WAIT)
+        deadline = time.time() + 30
+        while self.capture() is None and time.time() < deadline:
+            time.sleep(0.1)
 
-    def key(self, name, wait=STEP_WAIT):
-        xdotool(self.x.display, "key", "--clearmodifiers", name)
-        time.sleep(wait)
+    def capture(self):
+        return self.x.capture(self.window, self.width, self.height)
+
+    def wait_change(self, before, what, timeout=30):
+        """Until the window shows something else than `before`. Waiting on the
+        screen instead of the clock keeps a slow or busy machine from losing
+        input to a screen that is not there yet."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.proc.poll() is not None:
+                raise Failure("the program ended during: " + what)
+            if self.capture() != before:
+                return
+            time.sleep(0.05)
+        raise Failure("no reaction to: " + what)
+
+    def settle(self, timeout=10):
+        """Until two looks a moment apart show the same picture."""
+        last = self.capture()
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            time.sleep(0.25)
+            now = self.capture()
+            if now == last:
+                return now
+            last = now
+        return last
+
+    def act(self, what, do, answer=False):
+        before = self.settle()
+        do()
+        self.wait_change(before, what)
+        if answer:
+            # The answer's feedback, then the next question once it expires.
+            feedback = self.settle()
+            self.wait_change(feedback, what + " (end of feedback)")
+        self.settle()
+
+    def key(self, name):
+        self.act("key " + name, lambda: xdotool(self.x.display, "key", "--clearmodifiers", name),
+                 answer=self.answering)
 
     def option_center(self, index, options=4, columns=2):
         # Where the answer buttons lie: below a board 130..410, two columns.
@@ -289,21 +352,24 @@ class Game:
         y = 436 + row * (button_height + gap) + button_height // 2
         return x, y
 
-    def click(self, x, y, wait=STEP_WAIT):
-        xdotool(self.x.display, "mousemove", "--window", str(self.window), str(x), str(y),
-                "click", "1")
-        time.sleep(wait)
+    def click(self, x, y):
+        self.act("click at %d,%d" % (x, y),
+                 lambda: xdotool(self.x.display, "mousemove", "--window", str(self.window), str(x),
+                                 str(y), "click", "1"),
+                 answer=self.answering)
 
     def play(self, answers):
         """From the menu through the study screen to `answers` answered questions,
         by keys and clicks in turn."""
         self.key("space")   # start
         self.key("Return")  # past the shopping list
+        self.answering = True
         for n in range(answers):
             if n % 2 == 0:
-                self.key("space", FEEDBACK_WAIT)  # the focus starts on the first answer
+                self.key("space")  # the focus starts on the first answer
             else:
-                self.click(*self.option_center(n % 4), FEEDBACK_WAIT)
+                self.click(*self.option_center(n % 4))
+        self.answering = False
 
     def wait_exit(self, timeout=30):
         start = time.time()
@@ -441,8 +507,14 @@ def main():
             print("FAIL %s: %s" % (name, e), flush=True)
             failed += 1
 
-        if os.path.exists(log_file):
+        name = "one header and one row per run in the shared file"
+        try:
             check(len(read_rows(log_file)) == len(SCENARIOS), "rows across runs")
+            print("ok   " + name, flush=True)
+            passed += 1
+        except (Failure, OSError) as e:
+            print("FAIL %s: %s" % (name, e), flush=True)
+            failed += 1
     print("%d passed, %d failed" % (passed, failed))
     return 1 if failed else 0
 
