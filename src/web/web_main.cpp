@@ -3,7 +3,6 @@
 // animation frame of the page (at most 60 a second) until its window closes.
 #include <emscripten.h>
 
-#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -39,8 +38,7 @@ EM_JS(void, nuriham_mount_records, (const char* dir_utf8), {
   try {
     FS.mkdirTree(dir);
     FS.mount(IDBFS, {}, dir);
-    FS.syncfs(
-        true, function(err) { start(); });
+    FS.syncfs(true, function(err) { start(); });
   } catch (e) {
     start();
   }
