@@ -47,17 +47,81 @@ EM_JS(void, nuriham_mount_records, (const char* dir_utf8), {
 
 std::string records_dir() { return SessionLogger::default_log_dir().string(); }
 
+const char* records_path() {
+  static const std::string path =
+      SessionLogger(std::string(Game::SESSION_NAME)).file_path().string();
+  return path.c_str();
+}
+
 // clang-format off
-// Writes the records directory back to IndexedDB (asynchronously).
-void persist_records() {
-  EM_ASM({
+// Writes the records back to IndexedDB (asynchronously). Another tab of the
+// page keeps its own copy of the file and may have stored rows since this one
+// loaded it: those rows are merged in first, so neither tab's rows are lost
+// when the newer file replaces the stored one.
+EM_JS(void, nuriham_persist_records, (const char* path_utf8), {
+  var path = UTF8ToString(path_utf8);
+  var dir = path.substring(0, path.lastIndexOf("/"));
+  function store() {
     try {
-      FS.syncfs(false, function(err){});
+      FS.syncfs(false, function(err) {});
     } catch (e) {
     }
-  });
-}
+  }
+  function lines(text) {
+    var out = [];
+    for (var start = 0; start < text.length;) {
+      var end = text.indexOf("\n", start);
+      if (end < 0) end = text.length - 1;
+      out.push(text.substring(start, end + 1));
+      start = end + 1;
+    }
+    return out;
+  }
+  function merge(entry) {
+    if (!entry || !entry.contents) return;
+    var stored = new TextDecoder().decode(entry.contents);
+    var local = "";
+    try {
+      local = FS.readFile(path, { encoding: "utf8" });
+    } catch (e) {
+    }
+    if (local === stored) return;
+    var have = new Set(lines(local));
+    var missing = lines(stored).slice(1).filter(function(line) { return !have.has(line); });
+    if (local === "") {
+      FS.writeFile(path, stored);
+    } else if (missing.length) {
+      FS.writeFile(path, local + (local.endsWith("\n") ? "" : "\n") + missing.join(""));
+    }
+  }
+  try {
+    IDBFS.getDB(dir, function(err, db) {
+      if (err) return store();
+      try {
+        var get = db.transaction([IDBFS.DB_STORE_NAME], "readonly")
+                      .objectStore(IDBFS.DB_STORE_NAME).get(path);
+        get.onsuccess = function() {
+          try {
+            merge(get.result);
+          } catch (e) {
+          }
+          store();
+        };
+        get.onerror = function(e) {
+          e.preventDefault();
+          store();
+        };
+      } catch (e) {
+        store();
+      }
+    });
+  } catch (e) {
+    store();
+  }
+});
 // clang-format on
+
+void persist_records() { nuriham_persist_records(records_path()); }
 
 // SDL reports the page being closed as SDL_APP_TERMINATING, synchronously
 // from the page's beforeunload: the game gets no further frame, so the
@@ -135,9 +199,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void nuriham_web_start() { nuriham::run_web(); }
 
 // Where the session rows of this game are kept in the module's file system.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* nuriham_records_path() {
-  static const std::string path =
-      nuriham::SessionLogger(std::string(nuriham::Game::SESSION_NAME)).file_path().string();
-  return path.c_str();
+  return nuriham::records_path();
 }
 
 int main() {

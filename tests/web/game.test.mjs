@@ -328,3 +328,45 @@ test("closing the page finishes the session under way as stopped", async () => {
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// Starts a game, answers once and closes the page in the game's eyes, which
+// finishes the session and writes its row.
+async function playOneAndClose(page) {
+  await page.click("#start-button");
+  await waitForState(page, (s) => s.hudVisible && s.leftLines.length === 1);
+  await page.keyboard.press("Space");
+  await waitForState(page, isQuestion);
+  await page.keyboard.press("Space");
+  await waitForState(page, (s) => s.toastText !== "");
+  await page.evaluate(() => window.dispatchEvent(new Event("beforeunload")));
+}
+
+async function storedLength(page, atLeast) {
+  for (let i = 0; i < 50; i++) {
+    const n = await readIdbFile(page);
+    if (n && n >= atLeast) return n;
+    await page.waitForTimeout(100);
+  }
+  return readIdbFile(page);
+}
+
+test("two tabs of the page keep each other's rows", async () => {
+  const context = await browser.newContext({ viewport: { width: 1440, height: 900 }, acceptDownloads: true });
+  const a = await openPage(browser, server.url, { context });
+  const b = await openPage(browser, server.url, { context }); // loaded before any row exists
+  await playOneAndClose(a.page);
+  const first = await storedLength(a.page, 1);
+  assert.ok(first > 0, "the first tab's row is stored");
+  await playOneAndClose(b.page);
+  const both = await storedLength(b.page, first + 1);
+  assert.ok(both > first, "the second tab's row is added, not put in place of the first");
+
+  const c = await openPage(browser, server.url, { context });
+  const [download] = await Promise.all([c.page.waitForEvent("download"), c.page.click("#records-button")]);
+  const rows = fs.readFileSync(await download.path(), "utf8").trim().split(/\r?\n/);
+  assert.equal(rows.length, 3, "a header and both tabs' rows");
+  assert.match(rows[1], /stopped/);
+  assert.match(rows[2], /stopped/);
+  assert.deepEqual([...a.errors, ...b.errors, ...c.errors], []);
+  await context.close();
+});

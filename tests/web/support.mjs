@@ -96,7 +96,7 @@ export function recordStates() {
 }
 
 export async function openPage(browser, url, options = {}) {
-  const context = await browser.newContext({
+  const context = options.context || await browser.newContext({
     viewport: options.viewport || { width: 1440, height: 900 },
     hasTouch: !!options.hasTouch,
     isMobile: !!options.isMobile,
