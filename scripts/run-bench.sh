@@ -15,14 +15,20 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 echo "== frame cost, 1440 x 900 ($SDL_VIDEODRIVER video driver)"
-"$BUILD/bench/frame_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+"$BUILD/bench/frame_bench" --benchmark_repetitions=7 \
   --benchmark_out="$OUT/frames.json" --benchmark_out_format=json >"$OUT/frames.txt" 2>&1
 python3 - "$OUT/frames.json" <<'PY'
 import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
-median = {r["run_name"]: r for r in runs if r.get("aggregate_name") == "median"}
-floor = median["BM_Floor"]["cpu_time"]
-unit = median["BM_Floor"]["time_unit"]
+# Each repetition's own figures; the median is the usual figure, the minimum
+# the least disturbed by other work on the machine (noise only adds time).
+times = {}
+for r in runs:
+    if r.get("run_type") == "iteration":
+        times.setdefault(r["run_name"], []).append(r["cpu_time"])
+unit = runs[0]["time_unit"]
+median = {k: sorted(v)[len(v) // 2] for k, v in times.items()}
+least = {k: min(v) for k, v in times.items()}
 names = {
     "BM_Floor": "floor (clear + present)", "BM_Menu": "menu", "BM_Guide/0": "guide, offset 0",
     "BM_Guide/6": "guide, scrolled by 6", "BM_Study/3": "study screen, 3 words",
@@ -30,17 +36,17 @@ names = {
     "BM_QuestionToast": "question with toast", "BM_LevelSummary": "level summary",
     "BM_FinalSummary": "final summary",
 }
+reps = len(times["BM_Floor"])
+print(f"{'screen':26} {'median CPU/frame':>17} {'x floor':>8} {'min CPU/frame':>14} {'x floor':>8}")
 worst = 0.0
-print(f"{'screen':28} {'CPU/frame (median of 5)':>24} {'x floor':>8}")
 for key, label in names.items():
-    r = median[key]
-    ratio = r["cpu_time"] / floor
-    worst = max(worst, ratio)
-    print(f"{label:28} {r['cpu_time']:>20.1f} {unit:3} {ratio:>8.2f}")
-print(f"worst screen: {worst:.2f} x floor (target: at most 2.00)")
-cold = median["BM_QuestionUncached"]
+    m, l = median[key], least[key]
+    worst = max(worst, m / median["BM_Floor"])
+    print(f"{label:26} {m:>13.0f} {unit:3} {m / median['BM_Floor']:>8.2f} "
+          f"{l:>10.0f} {unit:3} {l / least['BM_Floor']:>8.2f}")
+print(f"worst screen (medians of {reps}): {worst:.2f} x floor (target: at most 2.00)")
 print(f"question drawn with an empty text cache (first frame of a question): "
-      f"{cold['cpu_time'] / 1000:.0f} us")
+      f"{median['BM_QuestionUncached'] / 1000:.0f} us")
 PY
 
 echo "== start-up and one whole game"
@@ -58,7 +64,8 @@ echo "peak resident memory: $(awk '/VmHWM/ {print $2, $3}' /proc/$pid/status)"
 kill -TERM "$pid"
 wait "$pid" && echo "exit status 0 after SIGTERM"
 
-if [ -d scripts/bench-stages ]; then
+# NURIHAM_BENCH_STAGES=0 leaves the further stages out.
+if [ "${NURIHAM_BENCH_STAGES:-1}" != 0 ] && [ -d scripts/bench-stages ]; then
   for stage in scripts/bench-stages/*.sh; do
     [ -e "$stage" ] || continue
     echo "== ${stage##*/}"

@@ -51,16 +51,25 @@ Rect study_board(const ChoiceGame& g) {
   return Rect{b.left(), b.top(), b.width, g.settings.SCREEN_HEIGHT - b.top() - 110};
 }
 
-// The part of the frame that the screen of this state paints opaquely before
-// anything shows through: the board's panel less its rounded rim. Clearing
-// it first would only be overwritten.
-std::optional<Rect> opaque_board_area(const ChoiceGame& g) {
-  if (g.state != GameState::PLAYING && g.state != GameState::FEEDBACK) return std::nullopt;
-  const Rect board = g.level_study_active() ? study_board(g) : g.board_rect;
-  constexpr int kBoardRadius = 24;
-  const Rect inside = board.inflate(-2 * kBoardRadius, -2 * kBoardRadius);
-  if (inside.width <= 0 || inside.height <= 0) return std::nullopt;
-  return inside;
+// Parts of the frame that the engine's own panels paint opaquely whatever
+// lies beneath: the inside of the board and of the answer buttons, less their
+// rounded rims. Clearing them first would only be overwritten.
+std::vector<Rect> opaque_panel_areas(const ChoiceGame& g) {
+  std::vector<Rect> areas;
+  if (g.state != GameState::PLAYING && g.state != GameState::FEEDBACK) return areas;
+  auto add = [&](const Rect& panel, int radius) {
+    const Rect inside = panel.inflate(-2 * radius, -2 * radius);
+    if (inside.width > 0 && inside.height > 0) areas.push_back(inside);
+  };
+  if (g.level_study_active()) {
+    add(study_board(g), 24);
+    return areas;
+  }
+  add(g.board_rect, 24);
+  if (!g.study_phase) {
+    for (const Rect& r : g.option_rects) add(r, 18);
+  }
+  return areas;
 }
 
 void blit_centered(SDL_Surface* s, const SDL_Surface* image, int cx, int cy) {
@@ -74,12 +83,7 @@ void ChoiceGame::draw() {
   _reset_web_content_blocks();
   SDL_Surface* s = screen();
   if (s == nullptr) return;
-  const Rect frame{0, 0, s->w, s->h};
-  if (const auto board = opaque_board_area(*this)) {
-    fill_rect_except(s, frame, *board, COLORS.BACKGROUND);
-  } else {
-    fill_rect(s, frame, COLORS.BACKGROUND);
-  }
+  fill_rect_except(s, Rect{0, 0, s->w, s->h}, opaque_panel_areas(*this), COLORS.BACKGROUND);
   switch (state) {
     case GameState::MENU:
       ui_renderer->draw_menu();

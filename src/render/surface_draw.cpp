@@ -340,15 +340,41 @@ void fill_rect(SDL_Surface* dst, const Rect& rect, Color color) {
             SDL_MapRGB(dst->format, color.r, color.g, color.b));
 }
 
-void fill_rect_except(SDL_Surface* dst, const Rect& rect, const Rect& keep, Color color) {
-  const int left = std::clamp(keep.left(), rect.left(), rect.right());
-  const int right = std::clamp(keep.right(), left, rect.right());
-  const int top = std::clamp(keep.top(), rect.top(), rect.bottom());
-  const int bottom = std::clamp(keep.bottom(), top, rect.bottom());
-  fill_rect(dst, Rect{rect.x, rect.y, rect.width, top - rect.y}, color);
-  fill_rect(dst, Rect{rect.x, bottom, rect.width, rect.bottom() - bottom}, color);
-  fill_rect(dst, Rect{rect.x, top, left - rect.x, bottom - top}, color);
-  fill_rect(dst, Rect{right, top, rect.right() - right, bottom - top}, color);
+void fill_rect_except(SDL_Surface* dst, const Rect& rect, const std::vector<Rect>& keep,
+                      Color color) {
+  if (dst == nullptr) return;
+  const Uint32 solid = SDL_MapRGB(dst->format, color.r, color.g, color.b);
+  // Clip the kept rectangles to rect, then fill band by band (a band being
+  // rows that the same kept rectangles cross) the gaps between them.
+  std::vector<Rect> holes;
+  std::vector<int> cuts{rect.top(), rect.bottom()};
+  for (const Rect& k : keep) {
+    const int left = std::max(k.left(), rect.left());
+    const int right = std::min(k.right(), rect.right());
+    const int top = std::max(k.top(), rect.top());
+    const int bottom = std::min(k.bottom(), rect.bottom());
+    if (left >= right || top >= bottom) continue;
+    holes.push_back(Rect{left, top, right - left, bottom - top});
+    cuts.push_back(top);
+    cuts.push_back(bottom);
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+    const int top = cuts[c];
+    const int height = cuts[c + 1] - top;
+    std::vector<std::pair<int, int>> spans;
+    for (const Rect& h : holes) {
+      if (h.top() <= top && top < h.bottom()) spans.emplace_back(h.left(), h.right());
+    }
+    std::sort(spans.begin(), spans.end());
+    int x = rect.left();
+    for (const auto& [left, right] : spans) {
+      if (left > x) fill_span(dst, x, top, left - x, height, solid);
+      x = std::max(x, right);
+    }
+    if (x < rect.right()) fill_span(dst, x, top, rect.right() - x, height, solid);
+  }
 }
 
 void blend_layer(SDL_Surface* dst, const Rect& rect, ColorRGBA rgba) {

@@ -36,8 +36,9 @@ void blit_alpha(const SDL_Surface* src, SDL_Surface* dst, int x, int y);
 // start on a 16-byte boundary, which most panel spans do not.
 void fill_rect(SDL_Surface* dst, const Rect& rect, Color color);
 
-// Fills rect less the rectangle `keep` (clipped to rect), which is left as it is.
-void fill_rect_except(SDL_Surface* dst, const Rect& rect, const Rect& keep, Color color);
+// Fills rect except the rectangles in keep, which are left as they are.
+void fill_rect_except(SDL_Surface* dst, const Rect& rect, const std::vector<Rect>& keep,
+                      Color color);
 
 // Blends a layer of one colour at one alpha (rgba.a) over rect (clipped), as
 // an image of that size filled with rgba would blend, without making the

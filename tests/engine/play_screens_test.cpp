@@ -385,6 +385,12 @@ TEST_F(PlayScreens, EachFrameCoversTheWholeWindow) {
   same_after_garbage("level summary");
   g().state = GameState::LICENSE;
   same_after_garbage("guide");
+  // A study text in place of the answers.
+  g().level_manager = std::make_unique<ScriptedLevels>(trial_with("사과는 빨갛습니다"));
+  g().state = GameState::MENU;
+  push_key(SDLK_SPACE);
+  same_after_garbage("study phase");
+  ASSERT_TRUE(g().study_phase);
 }
 
 TEST_F(PlayScreens, DrawingFollowsTheWindowSurfaceWhenResized) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "support/pixels.h"
@@ -89,10 +90,13 @@ TEST(SurfaceDraw, LayerBlendsOneColourOverEveryPixel) {
 TEST(SurfaceDraw, FillLeavesTheKeptRectangleAndClips) {
   SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGB888));
   SDL_FillRect(s.get(), nullptr, 0);
-  fill_rect_except(s.get(), Rect{0, 0, 40, 30}, Rect{10, 5, 20, 10}, Color{1, 2, 3});
+  // Two kept rectangles side by side, one overlapping them, one reaching out.
+  const std::vector<Rect> keep{{10, 5, 8, 10}, {22, 5, 8, 10}, {16, 12, 8, 6}, {35, 25, 20, 20}};
+  fill_rect_except(s.get(), Rect{0, 0, 40, 30}, keep, Color{1, 2, 3});
   for (int y = 0; y < 30; ++y) {
     for (int x = 0; x < 40; ++x) {
-      const bool kept = x >= 10 && x < 30 && y >= 5 && y < 15;
+      const bool kept =
+          std::any_of(keep.begin(), keep.end(), [&](const Rect& k) { return k.contains(x, y); });
       ASSERT_EQ(pixel_at(s.get(), x, y), (kept ? Color{0, 0, 0} : Color{1, 2, 3})) << x << "," << y;
     }
   }
