@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { serve, launch, openPage, lastState, waitForState, DIST_TEST } from "./support.mjs";
+import { serve, launch, openPage, lastState, waitForState, recordStates, DIST_TEST } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const expected = (name) => fs.readFileSync(path.join(here, "expected", name), "utf8");
@@ -368,5 +368,53 @@ test("two tabs of the page keep each other's rows", async () => {
   assert.match(rows[1], /stopped/);
   assert.match(rows[2], /stopped/);
   assert.deepEqual([...a.errors, ...b.errors, ...c.errors], []);
+  await context.close();
+});
+
+test("odd or failing answers from consumeAction are no action", async () => {
+  const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.addInitScript(recordStates);
+  // Before the page's own pending words, the game is handed odd values and
+  // calls that throw, one a frame.
+  await page.addInitScript(() => {
+    const odd = [
+      () => false,
+      () => "",
+      () => 0,
+      () => null,
+      () => undefined,
+      () => true,
+      () => 7,
+      () => ({ toString() { throw new Error("no text"); } }),
+      () => { throw new Error("page busy"); },
+      () => "START",
+    ];
+    window.__oddLeft = odd.length;
+    const watch = setInterval(() => {
+      const ui = window.__halvoGameUi;
+      if (!ui || ui.__odd) return;
+      clearInterval(watch);
+      const original = ui.consumeAction;
+      ui.consumeAction = function () {
+        if (odd.length) {
+          window.__oddLeft = odd.length - 1;
+          return odd.shift()();
+        }
+        return original.call(this);
+      };
+      ui.__odd = true;
+    }, 0);
+  });
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.__oddLeft === 0);
+  await frames(page, 5);
+  assert.equal(await page.evaluate(() => window.__states.length), 1, "still the menu, sent once");
+  assert.equal((await lastState(page)).menuVisible, true);
+  await page.click("#start-button");
+  await waitForState(page, (s) => s.hudVisible);
+  assert.deepEqual(errors, []);
   await context.close();
 });
