@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev
   googletest libgtest-dev libbenchmark-dev
   fonts-noto-cjk fonts-nanum
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils python3
 )
 if [[ "${1:-}" == "--web" ]]; then
   packages+=(emscripten node-acorn binaryen chromium dpkg-dev python3)
