@@ -269,7 +269,21 @@ std::shared_ptr<const AlphaImage> AlphaImage::from(SurfacePtr surface) {
         while (x < surface->w && (row[x] >> 24) == 0) ++x;
         const int start = x;
         while (x < surface->w && (row[x] >> 24) != 0) ++x;
-        if (x > start) image->runs.push_back({y, start, x - start});
+        if (x == start) continue;
+        // Blending a fully transparent pixel leaves the destination exactly
+        // as it was, so short gaps are bridged and runs padded to whole
+        // groups of four: glyph strokes are a few pixels wide, and four
+        // pixels are blended at a time.
+        AlphaImage::Run run{y, start, x - start};
+        if (!image->runs.empty() && image->runs.back().y == y &&
+            start - (image->runs.back().x + image->runs.back().length) < 8) {
+          run = image->runs.back();
+          image->runs.pop_back();
+          run.length = x - run.x;
+        }
+        run.length = std::min((run.length + 3) / 4 * 4, surface->w - run.x);
+        image->runs.push_back(run);
+        x = run.x + run.length;
       }
     }
   }
