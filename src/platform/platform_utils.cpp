@@ -186,6 +186,8 @@ Font load_ui_font(int size, const fs::path& base) {
 #if defined(__EMSCRIPTEN__)
 // Fills out[0..7] with the metrics (NaN for a missing or null field); 0 when
 // the page has no metrics object or reading it fails.
+// JavaScript inside, which the C++ formatter would break.
+// clang-format off
 EM_JS(int, nuriham_read_canvas_metrics, (double* out), {
   try {
     var m = window["__halvoCanvasMetrics"];
@@ -201,6 +203,7 @@ EM_JS(int, nuriham_read_canvas_metrics, (double* out), {
     return 0;
   }
 });
+// clang-format on
 #endif
 
 std::optional<CanvasMetrics> _get_web_canvas_metrics() {
