@@ -310,6 +310,17 @@ TEST_F(PlayScreens, QuestionScreenPixels) {
   }
 }
 
+TEST_F(PlayScreens, FocusIndexOutsideTheButtonsDrawsNoRing) {
+  start();
+  to_question();
+  g().keyboard_focus_index = 9;
+  frame();
+  EXPECT_EQ(count_colour(COLORS.ACCENT, Rect{0, 0, 1440, 900}), 0);
+  g().keyboard_focus_index = 3;
+  frame();
+  EXPECT_GT(count_colour(COLORS.ACCENT, Rect{0, 0, 1440, 900}), 100);
+}
+
 TEST_F(PlayScreens, ToastBorderTakesTheFeedbackColour) {
   start();
   to_question();

@@ -285,5 +285,10 @@ TEST(GridRects, LayOutRowByRowWithTruncatedSizes) {
   }
 }
 
+TEST(GridRects, NoColumnsCountAsOneInsteadOfDividingByZero) {
+  EXPECT_EQ(get_grid_rects({0, 0, 100, 100}, 2, 0, std::nullopt, 10),
+            (std::vector<Rect>{{0, 0, 100, 45}, {0, 55, 100, 45}}));
+}
+
 }  // namespace
 }  // namespace nuriham
