@@ -301,13 +301,7 @@ void ChoiceGame::handle_key(SDL_Keycode key) {
       switch (state) {
         case GameState::MENU: _start_new_game(); break;
         case GameState::PLAYING:
-          if (level_study_active()) {
-            _advance_study();
-          } else if (study_phase) {
-            study_phase = false;
-          } else {
-            _handle_choice(keyboard_focus_index);
-          }
+          if (!pass_study()) _handle_choice(keyboard_focus_index);
           break;
         case GameState::LEVEL_COMPLETE: _go_next_level(); break;
         case GameState::GAME_COMPLETE: state = GameState::MENU; break;
@@ -319,20 +313,27 @@ void ChoiceGame::handle_key(SDL_Keycode key) {
   }
 }
 
+bool ChoiceGame::pass_study() {
+  if (level_study_active()) {
+    _advance_study();
+    return true;
+  }
+  if (study_phase) {
+    study_phase = false;
+    return true;
+  }
+  return false;
+}
+
 void ChoiceGame::_pointer_pressed(ScreenPos pos) {
   switch (state) {
     case GameState::MENU: _start_new_game(); break;
     case GameState::PLAYING:
-      if (level_study_active()) {
-        _advance_study();
-      } else if (study_phase) {
-        study_phase = false;
-      } else {
-        for (int i = 0; i < static_cast<int>(option_rects.size()); ++i) {
-          if (option_rects[i].contains(pos.x, pos.y)) {
-            _handle_choice(i);
-            break;
-          }
+      if (pass_study()) break;
+      for (int i = 0; i < static_cast<int>(option_rects.size()); ++i) {
+        if (option_rects[i].contains(pos.x, pos.y)) {
+          _handle_choice(i);
+          break;
         }
       }
       break;

@@ -161,6 +161,8 @@ class ChoiceGame {
  private:
   void handle_event(const SDL_Event& event);
   void handle_key(SDL_Keycode key);
+  // In play: passes a pending study screen or the study text; false when answering.
+  bool pass_study();
   // Fonts asked for by size on the study screen, kept between frames.
   const Font& study_font(int size);
 
