@@ -29,7 +29,14 @@ struct ColorTable {
 };
 inline constexpr ColorTable COLORS{};
 
-enum class GameState : std::uint8_t { MENU, PLAYING, FEEDBACK, LEVEL_COMPLETE, GAME_COMPLETE, LICENSE };
+enum class GameState : std::uint8_t {
+  MENU,
+  PLAYING,
+  FEEDBACK,
+  LEVEL_COMPLETE,
+  GAME_COMPLETE,
+  LICENSE
+};
 
 struct GameStateEntry {
   std::string_view key;
@@ -80,10 +87,10 @@ const Settings& load_settings();
 
 // Content tables.
 inline constexpr std::array<std::string_view, 32> SHOPPING_ITEMS{
-    "사과", "배추", "두부",   "계란",   "우유",   "고등어", "감자",   "양파",
-    "마늘", "당근", "미역",   "국수",   "참기름", "고추장", "된장",   "김",
+    "사과", "배추",   "두부",   "계란", "우유",   "고등어", "감자",   "양파",
+    "마늘", "당근",   "미역",   "국수", "참기름", "고추장", "된장",   "김",
     "멸치", "콩나물", "시금치", "버섯", "오이",   "호박",   "밀가루", "설탕",
-    "소금", "식초", "쌀",     "보리",   "라면",   "빵",     "사탕",   "우산"};
+    "소금", "식초",   "쌀",     "보리", "라면",   "빵",     "사탕",   "우산"};
 inline constexpr int OPTION_COUNT = 4;
 inline constexpr int TOTAL_LEVELS = 20;
 

@@ -10,14 +10,14 @@ namespace nuriham {
 
 inline constexpr std::string_view GAME_TITLE = "누리함";
 inline constexpr std::string_view GAME_SUBTITLE = "장볼 것을 외웠다가 잠시 뒤 다시 떠올려 보세요.";
-inline constexpr std::string_view PAPER_BASIS =
-    "일화기억·지연회상 훈련 · 관련 연구를 참고했습니다";
+inline constexpr std::string_view PAPER_BASIS = "일화기억·지연회상 훈련 · 관련 연구를 참고했습니다";
 
 inline constexpr std::string_view LICENSE_TEXT =
     "누리함 안내\n"
     "\n"
     "연구 힌트\n"
-    "- 새로 들은 내용을 잠시 뒤에 떠올리는 지연회상은 나이가 들며 가장 먼저 어려워지는 영역입니다.\n"
+    "- 새로 들은 내용을 잠시 뒤에 떠올리는 지연회상은 나이가 들며 가장 먼저 어려워지는 "
+    "영역입니다.\n"
     "- 한국판 CERAD 평가집(CERAD-K)도 낱말 목록을 외우고 다시 떠올리는 과제로 이 영역을 봅니다.\n"
     "- 이 게임은 그 원리를 장보기라는 생활 장면으로 바꾼 훈련입니다.\n"
     "- 비슷한 것끼리 묶어서 외우면(채소끼리, 양념끼리) 훨씬 잘 떠오릅니다.\n"

@@ -29,8 +29,8 @@ void LevelManager::start_level(int level_index) {
   current_trial_index = 0;
   score = 0;
 
-  const auto size = std::min<std::size_t>(get_level_config(level_index).list_size,
-                                          SHOPPING_ITEMS.size());
+  const auto size =
+      std::min<std::size_t>(get_level_config(level_index).list_size, SHOPPING_ITEMS.size());
   shopping_list = sample_without_replacement(
       std::vector<std::string>(SHOPPING_ITEMS.begin(), SHOPPING_ITEMS.end()), size, rng_);
 

@@ -36,8 +36,7 @@ ChoiceGame::ChoiceGame(ClassConstants constants_, std::unique_ptr<LevelManagerCo
       is_web(options.is_web),
       clock(options.pace_frames),
       level_manager(std::move(lm)),
-      session_logger(std::string(constants.SESSION_NAME), options.log_dir,
-                     options.session_clock) {
+      session_logger(std::string(constants.SESSION_NAME), options.log_dir, options.session_clock) {
   setup_display_environment();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
@@ -55,8 +54,8 @@ ChoiceGame::ChoiceGame(ClassConstants constants_, std::unique_ptr<LevelManagerCo
   }
   SDL_SetWindowTitle(window_.get(), caption.c_str());
 
-  ui_renderer = std::make_unique<UIRenderer>([this] { return screen(); }, language_manager,
-                                             settings);
+  ui_renderer =
+      std::make_unique<UIRenderer>([this] { return screen(); }, language_manager, settings);
   ops.update = [this] { update(); };
   ops.draw = [this] { draw(); };
 }
@@ -294,18 +293,26 @@ void ChoiceGame::handle_key(SDL_Keycode key) {
     case SDLK_RIGHT:
     case SDLK_UP:
     case SDLK_DOWN:
-      if (answering) keyboard_focus_index = move_rect_focus(option_rects, keyboard_focus_index, key);
+      if (answering)
+        keyboard_focus_index = move_rect_focus(option_rects, keyboard_focus_index, key);
       break;
     case SDLK_SPACE:
     case SDLK_RETURN:
       switch (state) {
-        case GameState::MENU: _start_new_game(); break;
+        case GameState::MENU:
+          _start_new_game();
+          break;
         case GameState::PLAYING:
           if (!pass_study()) _handle_choice(keyboard_focus_index);
           break;
-        case GameState::LEVEL_COMPLETE: _go_next_level(); break;
-        case GameState::GAME_COMPLETE: state = GameState::MENU; break;
-        default: break;
+        case GameState::LEVEL_COMPLETE:
+          _go_next_level();
+          break;
+        case GameState::GAME_COMPLETE:
+          state = GameState::MENU;
+          break;
+        default:
+          break;
       }
       break;
     default:
@@ -327,7 +334,9 @@ bool ChoiceGame::pass_study() {
 
 void ChoiceGame::_pointer_pressed(ScreenPos pos) {
   switch (state) {
-    case GameState::MENU: _start_new_game(); break;
+    case GameState::MENU:
+      _start_new_game();
+      break;
     case GameState::PLAYING:
       if (pass_study()) break;
       for (int i = 0; i < static_cast<int>(option_rects.size()); ++i) {
@@ -337,10 +346,15 @@ void ChoiceGame::_pointer_pressed(ScreenPos pos) {
         }
       }
       break;
-    case GameState::LEVEL_COMPLETE: _go_next_level(); break;
+    case GameState::LEVEL_COMPLETE:
+      _go_next_level();
+      break;
     case GameState::GAME_COMPLETE:
-    case GameState::LICENSE: state = GameState::MENU; break;
-    case GameState::FEEDBACK: break;
+    case GameState::LICENSE:
+      state = GameState::MENU;
+      break;
+    case GameState::FEEDBACK:
+      break;
   }
 }
 

@@ -148,8 +148,8 @@ class ChoiceGame {
   // Play screens.
   void _draw_gameplay();
   void _draw_study_screen();
-  void _draw_center_text(const Rect& rect, const std::string& text, const Font& font,
-                         int font_size, int weight = 800);
+  void _draw_center_text(const Rect& rect, const std::string& text, const Font& font, int font_size,
+                         int weight = 800);
   void _reset_web_content_blocks();
   void _add_web_content_block(const Rect& rect, const std::string& text,
                               std::vector<BlockField> extra);

@@ -21,8 +21,8 @@ struct ChoiceTrial {
   std::vector<std::string> options;
   std::string prompt;
   int correct_index = 0;
-  std::string image;       // optional; empty when the game has none
-  std::string study_text;  // optional; empty when the game has none
+  std::string image;                                      // optional; empty when the game has none
+  std::string study_text;                                 // optional; empty when the game has none
   std::optional<std::vector<std::string>> option_images;  // optional; absent by default
 };
 
@@ -70,7 +70,8 @@ ChoiceTrial view_of_trial(const Trial& t) {
   if constexpr (requires { t.study_text; }) v.study_text = optional_text(t.study_text);
   if constexpr (requires { t.option_images; }) {
     if constexpr (requires { t.option_images.has_value(); }) {
-      if (t.option_images) v.option_images.emplace(t.option_images->begin(), t.option_images->end());
+      if (t.option_images)
+        v.option_images.emplace(t.option_images->begin(), t.option_images->end());
     } else {
       v.option_images.emplace(t.option_images.begin(), t.option_images.end());
     }

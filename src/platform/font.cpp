@@ -19,7 +19,8 @@ TextSize Font::size(std::string_view text) const {
 SurfacePtr Font::render(std::string_view text, Color color) const {
   if (!face_ || text.empty()) return nullptr;
   const std::string s(text);
-  return SurfacePtr(TTF_RenderUTF8_Blended(face_.get(), s.c_str(), SDL_Color{color.r, color.g, color.b, 255}));
+  return SurfacePtr(
+      TTF_RenderUTF8_Blended(face_.get(), s.c_str(), SDL_Color{color.r, color.g, color.b, 255}));
 }
 
 }  // namespace nuriham

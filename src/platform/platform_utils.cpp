@@ -69,9 +69,9 @@ fs::path get_resource_path(const fs::path& relative_path, const fs::path& base) 
 }
 
 std::optional<fs::path> get_font_path(const fs::path& base) {
-  static const std::array<fs::path, 3> candidates{
-      fs::path("assets") / "fonts" / "malgun.ttf", fs::path("malgun.ttf"),
-      fs::path("NotoSansKR-VF.ttf")};
+  static const std::array<fs::path, 3> candidates{fs::path("assets") / "fonts" / "malgun.ttf",
+                                                  fs::path("malgun.ttf"),
+                                                  fs::path("NotoSansKR-VF.ttf")};
   for (const auto& rel : candidates) {
     const fs::path full = get_resource_path(rel, base);
     std::error_code ec;
@@ -139,8 +139,8 @@ std::optional<SystemFontFace> find_system_font(std::string_view family) {
     std::string_view family;
     std::string_view file;
   };
-  static constexpr std::array<Known, 2> known{{{"malgungothic", "malgun.ttf"},
-                                               {"applegothic", "AppleGothic.ttf"}}};
+  static constexpr std::array<Known, 2> known{
+      {{"malgungothic", "malgun.ttf"}, {"applegothic", "AppleGothic.ttf"}}};
   std::vector<fs::path> dirs;
 #if defined(_WIN32)
   if (const char* windir = std::getenv("WINDIR")) dirs.emplace_back(fs::path(windir) / "Fonts");
@@ -166,7 +166,8 @@ fs::path default_font_path(const fs::path& base) {
 LoadedFont load_ui_font_traced(int size, const fs::path& base, std::string_view system_family) {
   if (TTF_WasInit() == 0) TTF_Init();
   if (const auto path = get_font_path(base)) {
-    if (auto face = open_face(*path, size, 0)) return {Font(std::move(face), size), FontRoute::file};
+    if (auto face = open_face(*path, size, 0))
+      return {Font(std::move(face), size), FontRoute::file};
   }
   if (const auto sys = find_system_font(system_family)) {
     if (auto face = open_face(sys->file, size, sys->index)) {
@@ -253,8 +254,8 @@ std::optional<ScreenPos> get_touch_pos(const SDL_Event& event, const SDL_Surface
   if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
     return ScreenPos{event.button.x, event.button.y};
   }
-  const bool is_finger = event.type == SDL_FINGERDOWN || event.type == SDL_FINGERUP ||
-                         event.type == SDL_FINGERMOTION;
+  const bool is_finger =
+      event.type == SDL_FINGERDOWN || event.type == SDL_FINGERUP || event.type == SDL_FINGERMOTION;
   if (!is_finger) return std::nullopt;
 
   if (const auto m = metrics ? metrics() : std::nullopt) {

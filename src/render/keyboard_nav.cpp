@@ -20,20 +20,29 @@ bool horizontal(SDL_Keycode key) { return key == SDLK_LEFT || key == SDLK_RIGHT;
 
 bool _direction_matches(SDL_Keycode key, int dx, int dy) {
   switch (key) {
-    case SDLK_LEFT: return dx < 0;
-    case SDLK_RIGHT: return dx > 0;
-    case SDLK_UP: return dy < 0;
-    case SDLK_DOWN: return dy > 0;
-    default: return false;
+    case SDLK_LEFT:
+      return dx < 0;
+    case SDLK_RIGHT:
+      return dx > 0;
+    case SDLK_UP:
+      return dy < 0;
+    case SDLK_DOWN:
+      return dy > 0;
+    default:
+      return false;
   }
 }
 
 int _primary_delta(SDL_Keycode key, int dx, int dy) {
   switch (key) {
-    case SDLK_LEFT: return -dx;
-    case SDLK_RIGHT: return dx;
-    case SDLK_UP: return -dy;
-    default: return dy;
+    case SDLK_LEFT:
+      return -dx;
+    case SDLK_RIGHT:
+      return dx;
+    case SDLK_UP:
+      return -dy;
+    default:
+      return dy;
   }
 }
 
