@@ -25,18 +25,6 @@ using TimePoint = SessionLogger::TimePoint;
 const std::string KEY(Game::SESSION_NAME);
 const std::string FILE_NAME = KEY + "_sessions.csv";
 
-TimePoint local_time(int hour, int minute, int second, int millis = 0) {
-  std::tm tm{};
-  tm.tm_year = 2025 - 1900;
-  tm.tm_mon = 2;
-  tm.tm_mday = 14;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&tm)) + milliseconds(millis);
-}
-
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
  public:

@@ -30,18 +30,6 @@ const std::string HEADER_LINE =
     "game,status,started_at,ended_at,duration_seconds,language,levels_cleared,correct_actions,"
     "wrong_actions,hints_used,restarts,score\r\n";
 
-TimePoint local_time(int hour, int minute, int second, int millis = 0) {
-  std::tm tm{};
-  tm.tm_year = 2025 - 1900;
-  tm.tm_mon = 2;
-  tm.tm_mday = 14;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&tm)) + milliseconds(millis);
-}
-
 class Logger : public ::testing::Test {
  protected:
   SessionLogger make(const std::string& key = "morvik_30_word_list_delayed_recall") {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cctype>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +16,21 @@
 #include <vector>
 
 namespace nuriham::testing {
+
+// A local wall-clock time on 2025-03-14, to the millisecond.
+inline std::chrono::system_clock::time_point local_time(int hour, int minute, int second,
+                                                        int millis = 0) {
+  std::tm tm{};
+  tm.tm_year = 2025 - 1900;
+  tm.tm_mon = 2;
+  tm.tm_mday = 14;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = -1;
+  return std::chrono::system_clock::from_time_t(std::mktime(&tm)) +
+         std::chrono::milliseconds(millis);
+}
 
 inline const std::vector<std::string> SESSION_COLUMNS{
     "game",     "status",         "started_at",      "ended_at",      "duration_seconds",
