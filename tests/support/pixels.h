@@ -49,6 +49,17 @@ struct InkBox {
   bool any = false;
   int left = 0, top = 0, right = 0, bottom = 0;  // inclusive-exclusive like Rect
   int width() const { return right - left; }
+  // Grows the box to take in the pixel (x, y).
+  void add(int x, int y) {
+    if (!any) {
+      *this = {true, x, y, x + 1, y + 1};
+      return;
+    }
+    left = std::min(left, x);
+    top = std::min(top, y);
+    right = std::max(right, x + 1);
+    bottom = std::max(bottom, y + 1);
+  }
   int height() const { return bottom - top; }
 };
 
@@ -61,14 +72,7 @@ inline InkBox ink_box(SDL_Surface* s, Rect region, const std::function<bool(Colo
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
       if (!is_ink(pixel_at(s, x, y))) continue;
-      if (!box.any) {
-        box = {true, x, y, x + 1, y + 1};
-      } else {
-        box.left = std::min(box.left, x);
-        box.top = std::min(box.top, y);
-        box.right = std::max(box.right, x + 1);
-        box.bottom = std::max(box.bottom, y + 1);
-      }
+      box.add(x, y);
     }
   }
   return box;
@@ -90,14 +94,7 @@ inline InkBox alpha_box(SDL_Surface* image, int threshold = 100) {
       Uint8 r, g, b, a;
       SDL_GetRGBA(p, image->format, &r, &g, &b, &a);
       if (a <= threshold) continue;
-      if (!box.any) {
-        box = {true, x, y, x + 1, y + 1};
-      } else {
-        box.left = std::min(box.left, x);
-        box.top = std::min(box.top, y);
-        box.right = std::max(box.right, x + 1);
-        box.bottom = std::max(box.bottom, y + 1);
-      }
+      box.add(x, y);
     }
   }
   SDL_UnlockSurface(image);
