@@ -1,6 +1,7 @@
 // The browser entry. The page's records directory is brought back from
 // IndexedDB before the game is built, then the game runs one frame per
 // animation frame of the page (at most 60 a second) until its window closes.
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <iostream>
@@ -9,6 +10,7 @@
 
 #include "content/constants.h"
 #include "content/game.h"
+#include "content/language.h"
 #include "engine/entry.h"
 #include "web/frame_pacer.h"
 #include "web/web_dom_overlay.h"
@@ -23,6 +25,9 @@ struct WebRun {
   FramePacer pacer{FPS};
   bool session_was_active = false;
 };
+
+// The run under way, for the page's questions between frames.
+WebRun* current_run = nullptr;
 
 // clang-format off
 // Mounts IndexedDB at the records directory and loads it, then starts the
@@ -140,6 +145,7 @@ int on_app_event(void* userdata, SDL_Event* event) {
 }
 
 void finish(WebRun* run) {
+  current_run = nullptr;
   emscripten_cancel_main_loop();
   SDL_DelEventWatch(on_app_event, run);
   if (run->game) {
@@ -174,7 +180,11 @@ void frame(void* arg) {
 }
 
 void run_web() {
+  // The game takes keys only from its canvas: the page's own buttons keep
+  // Tab, Enter and Space, and the rest of the page is not captured.
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
   auto* run = new WebRun;
+  current_run = run;
   try {
     EngineOptions options;
     // The page's animation frames pace the loop; the engine must not sleep.
@@ -200,6 +210,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE void nuriham_web_start() { nuriham::run_web(); }
 // Where the session rows of this game are kept in the module's file system.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* nuriham_records_path() {
   return nuriham::records_path();
+}
+
+// The guide text of the text catalogue, which the page's guide dialog shows.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* nuriham_guide_text() {
+  static const std::string text(nuriham::LanguageManager{}.get_license_text());
+  return text.c_str();
+}
+
+// The answer under the keyboard ring while answer buttons are on screen
+// (a question, also during its feedback), else -1. The page marks that
+// answer for assistive technology; the state it receives does not say.
+extern "C" EMSCRIPTEN_KEEPALIVE int nuriham_answer_focus() {
+  using nuriham::GameState;
+  const nuriham::WebRun* run = nuriham::current_run;
+  if (run == nullptr || !run->game) return -1;
+  const nuriham::Game& game = *run->game;
+  const bool question = (game.state == GameState::PLAYING || game.state == GameState::FEEDBACK) &&
+                        !game.level_study_active() && !game.study_phase;
+  const int index = game.keyboard_focus_index;
+  if (!question || index < 0 || index >= static_cast<int>(game.option_rects.size())) return -1;
+  return index;
 }
 
 int main() {
