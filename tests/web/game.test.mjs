@@ -6,17 +6,16 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { serve, launch, openPage, lastState, waitForState, recordStates, DIST_TEST } from "./support.mjs";
+import {
+  serve, launch, openPage, lastState, waitForState, recordStates, DIST_TEST,
+  RIGHT, RIGHT_TOAST, WRONG_TOAST, isQuestion, isStudy, frames, clientPoint, blockCenter,
+  feedbackHistory, axNodes,
+} from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const expected = (name) => fs.readFileSync(path.join(here, "expected", name), "utf8");
 const SHOTS = path.resolve(here, "../../build-web/screenshots");
 fs.mkdirSync(SHOTS, { recursive: true });
-
-// Level 1 of the test build: the right option of each of the six questions.
-const RIGHT = [1, 0, 2, 0, 3, 1];
-const RIGHT_TOAST = "맞았습니다.";
-const WRONG_TOAST = "괜찮습니다. 다음 것을 떠올려 보세요.";
 
 let server;
 let browser;
@@ -28,33 +27,6 @@ after(async () => {
   await browser?.close();
   await server?.close();
 });
-
-// Waits for n animation frames of the page (the game runs one per frame).
-async function frames(page, n) {
-  await page.evaluate(
-    (count) =>
-      new Promise((resolve) => {
-        let left = count;
-        const tick = () => (--left <= 0 ? resolve() : requestAnimationFrame(tick));
-        requestAnimationFrame(tick);
-      }),
-    n,
-  );
-}
-
-// Client coordinates of a point of the game's 1440 x 900 screen.
-async function clientPoint(page, x, y) {
-  const r = await page.locator("#canvas").boundingBox();
-  return { x: r.x + (x * r.width) / 1440, y: r.y + (y * r.height) / 900 };
-}
-
-function blockCenter(state, index) {
-  const b = state.contentBlocks[index];
-  return { x: b.x + b.w / 2, y: b.y + b.h / 2 };
-}
-
-const isQuestion = (s) =>
-  s.hudVisible && s.toastText === "" && s.contentBlocks.length === 5 && s.leftLines.length === 2;
 
 async function playLevelOne(page, press) {
   for (let q = 0; q < 6; q++) {
@@ -133,27 +105,29 @@ test("a whole level by touch; 'menu' on the summary keeps one stopped row across
     viewport: { width: 1024, height: 768 },
   });
   await page.tap("#start-button");
-  await waitForState(page, (s) => s.hudVisible && s.leftLines.length === 1);
+  const study = await waitForState(page, isStudy);
+  assert.ok(study.contentBlocks.length > 0);
   // Tap the study screen where the first answer button will be: a tap that
-  // acted twice would answer the first question at once.
-  const study = await lastState(page);
+  // acted twice would also answer the first question (wrongly), which the
+  // answers taken at the end show.
   const at = await clientPoint(page, 160 + 274, 436 + 63);
   await page.touchscreen.tap(at.x, at.y);
-  await waitForState(page, isQuestion);
-  await frames(page, 10);
-  assert.equal((await lastState(page)).toastText, "", "the study tap did not answer");
-  assert.ok(study.contentBlocks.length > 0);
 
   await playLevelOne(page, async (x, y) => {
     const p = await clientPoint(page, x, y);
     await page.touchscreen.tap(p.x, p.y);
   });
   const summary = await waitForState(page, (s) => s.modalVisible);
+  assert.deepEqual(await feedbackHistory(page), [...Array(5).fill(RIGHT_TOAST), WRONG_TOAST],
+    "six answers, one per tap, and the study tap none");
   assert.equal(summary.modalTitle, "단계를 마쳤습니다");
   assert.deepEqual(summary.modalLines, ["이번 단계 점수 5 / 6"]);
   assert.deepEqual(await page.locator("#modal-lines li").allTextContents(), ["이번 단계 점수 5 / 6"]);
   assert.equal(await page.locator("#modal-primary").textContent(), "다음 단계");
-  assert.equal(await page.locator("#announcer").evaluate((e) => e.getAttribute("aria-live")), "assertive");
+  // Assistive technology reads the result with the dialog as it opens.
+  const dialog = (await axNodes(page)).find((n) => n.role === "dialog");
+  assert.equal(dialog.name, "단계를 마쳤습니다");
+  assert.match(dialog.description, /이번 단계 점수 5 \/ 6/);
   await page.screenshot({ path: path.join(SHOTS, "level-summary.png") });
 
   await page.tap("#modal-secondary"); // 메인으로
@@ -224,8 +198,15 @@ test("the guide opens from the menu and its button closes it", async () => {
   await page.keyboard.press("Enter");
   const study = await waitForState(page, (s) => s.hudVisible);
   assert.deepEqual(study.leftLines, ["단계 1"]);
-  await frames(page, 5);
-  assert.equal((await lastState(page)).contentBlocks[0].text, "오늘 장볼 것을 외워 보세요", "still on the study screen");
+  assert.equal(study.contentBlocks[0].text, "오늘 장볼 것을 외워 보세요");
+  // Had Enter also passed the study screen, this Space would answer the
+  // first question, and the arrow after it (ignored during the feedback)
+  // would never move the ring.
+  await page.keyboard.press("Space");
+  await waitForState(page, isQuestion);
+  await page.keyboard.press("ArrowRight");
+  await page.waitForSelector("#answer-1[aria-current=true]");
+  assert.deepEqual(await feedbackHistory(page), [], "no answer was taken");
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -1,9 +1,12 @@
 // Shared pieces of the browser tests: a static server for the built page on
-// 127.0.0.1, headless Chromium through playwright-core, and a recorder of
-// every state text the game hands to the page.
+// 127.0.0.1, headless Chromium through playwright-core, a recorder of every
+// state text the game hands to the page, the first level of the test build,
+// and the page as assistive technology sees it (the accessibility tree and
+// axe-core).
 import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
 const TYPES = {
@@ -136,4 +139,123 @@ export async function waitForState(page, predicate, arg) {
     { timeout: 10000 },
   );
   return lastState(page);
+}
+
+// ---- the first level of the test build, and its screens ----
+
+// Level 1 of the test build: the right option of each of the six questions.
+export const RIGHT = [1, 0, 2, 0, 3, 1];
+export const RIGHT_TOAST = "맞았습니다.";
+export const WRONG_TOAST = "괜찮습니다. 다음 것을 떠올려 보세요.";
+
+export const isStudy = (s) => s.hudVisible && s.leftLines.length === 1;
+export const isQuestion = (s) =>
+  s.hudVisible && s.toastText === "" && s.contentBlocks.length === 5 && s.leftLines.length === 2;
+// A question with its number line, "문항 3 / 6" (for waitForState's argument).
+export const questionNumber = (s, n) =>
+  s.hudVisible && s.toastText === "" && s.contentBlocks.length === 5 && s.leftLines[1] === n;
+
+// Waits for n animation frames of the page (the game runs one per frame).
+export async function frames(page, n) {
+  await page.evaluate(
+    (count) =>
+      new Promise((resolve) => {
+        let left = count;
+        const tick = () => (--left <= 0 ? resolve() : requestAnimationFrame(tick));
+        requestAnimationFrame(tick);
+      }),
+    n,
+  );
+}
+
+// Client coordinates of a point of the game's 1440 x 900 screen.
+export async function clientPoint(page, x, y) {
+  const r = await page.locator("#canvas").boundingBox();
+  return { x: r.x + (x * r.width) / 1440, y: r.y + (y * r.height) / 900 };
+}
+
+export function blockCenter(state, index) {
+  const b = state.contentBlocks[index];
+  return { x: b.x + b.w / 2, y: b.y + b.h / 2 };
+}
+
+// The toast texts of every answer the game took so far, in order: one per
+// change from no toast to a toast in the states the page received.
+export async function feedbackHistory(page) {
+  return page.evaluate(() => {
+    const out = [];
+    let before = "";
+    for (const text of window.__states) {
+      const s = JSON.parse(text);
+      if (s.toastText && !before) out.push(s.toastText);
+      before = s.toastText;
+    }
+    return out;
+  });
+}
+
+// The session file of the running page, or "" when there is none yet.
+export async function recordsText(page) {
+  return page.evaluate(() => {
+    try {
+      return Module.FS.readFile(Module.UTF8ToString(Module._nuriham_records_path()), { encoding: "utf8" });
+    } catch (e) {
+      return "";
+    }
+  });
+}
+
+// ---- assistive technology's view ----
+
+// The accessibility tree as Chromium gives it to assistive technology:
+// the nodes that are not ignored, as { role, name, description, props }.
+export async function axNodes(page) {
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+    return nodes
+      .filter((n) => !n.ignored)
+      .map((n) => ({
+        role: n.role?.value,
+        name: n.name?.value ?? "",
+        description: n.description?.value ?? "",
+        props: Object.fromEntries(
+          (n.properties || []).map((p) => [p.name, p.value.value ?? p.value.relatedNodes]),
+        ),
+      }));
+  } finally {
+    await cdp.detach();
+  }
+}
+
+const AXE = fileURLToPath(new URL("./node_modules/axe-core/axe.min.js", import.meta.url));
+
+// axe-core run in the page; the problems of serious or critical impact, as
+// "rule: target" lines.
+export async function seriousAxeProblems(page) {
+  if (!(await page.evaluate(() => !!window.axe))) await page.addScriptTag({ path: AXE });
+  const violations = await page.evaluate(async () => {
+    const result = await window.axe.run(document, { resultTypes: ["violations"] });
+    return result.violations.map((v) => ({
+      id: v.id,
+      impact: v.impact,
+      targets: v.nodes.map((n) => n.target.join(" ")),
+    }));
+  });
+  return violations
+    .filter((v) => v.impact === "serious" || v.impact === "critical")
+    .flatMap((v) => v.targets.map((t) => `${v.id}: ${t}`));
+}
+
+// Contrast ratio of two CSS colours in "rgb(r, g, b)" form.
+export function contrast(a, b) {
+  const luminance = (css) => {
+    const [r, g, bl] = css.match(/\d+(\.\d+)?/g).slice(0, 3).map((v) => {
+      const c = Number(v) / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+  };
+  const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (hi + 0.05) / (lo + 0.05);
 }

@@ -1,0 +1,177 @@
+// The page's geometry on the screens it meets, in headless Chromium: the
+// feedback toast against the answers, the size of the page's buttons on
+// tablets, and a phone held upright, then turned sideways.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import {
+  serve, launch, openPage, waitForState, DIST_TEST, RIGHT, RIGHT_TOAST, WRONG_TOAST,
+  isQuestion, isStudy, clientPoint, blockCenter, feedbackHistory, recordsText,
+  contrast, questionNumber,
+} from "./support.mjs";
+
+let server;
+let browser;
+before(async () => {
+  server = await serve(DIST_TEST);
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const overlaps = (a, b) =>
+  a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+
+test("the toast: one line under the answers, right and wrong told apart by colour and mark", async () => {
+  const { context, page, errors } = await openPage(browser, server.url);
+  await page.click("#start-button");
+  await waitForState(page, isStudy);
+  await page.keyboard.press("Space");
+  // Two questions a size: the first answered right, the second wrong.
+  const sizes = [[1440, 900], [1024, 768], [768, 1024]];
+  const looks = {};
+  for (let q = 0; q < 6; q++) {
+    const [width, height] = sizes[Math.floor(q / 2)];
+    await page.setViewportSize({ width, height });
+    const question = await waitForState(page, questionNumber, `문항 ${q + 1} / 6`);
+    const right = q % 2 === 0;
+    const pick = right ? RIGHT[q] : (RIGHT[q] + 1) % 4;
+    const at = await clientPoint(page, ...Object.values(blockCenter(question, pick + 1)));
+    await page.mouse.click(at.x, at.y);
+    const feedback = await waitForState(page, (s) => s.toastText !== "");
+    assert.equal(feedback.toastText, right ? RIGHT_TOAST : WRONG_TOAST);
+
+    const where = `${width}x${height} ${right ? "right" : "wrong"}`;
+    const box = await page.locator("#toast .toast-box").boundingBox();
+    const stage = await page.locator("#canvas").boundingBox();
+    for (let i = 1; i <= 4; i++) {
+      const b = question.contentBlocks[i];
+      const a = await clientPoint(page, b.x, b.y);
+      const z = await clientPoint(page, b.x + b.w, b.y + b.h);
+      const answer = { x: a.x, y: a.y, width: z.x - a.x, height: z.y - a.y };
+      assert.ok(!overlaps(box, answer), `${where}: the toast covers answer ${i}`);
+    }
+    assert.ok(box.x >= stage.x && box.x + box.width <= stage.x + stage.width + 0.5, `${where}: inside the stage`);
+    assert.ok(box.y + box.height <= stage.y + stage.height + 0.5, `${where}: inside the stage`);
+    const lines = await page.$eval("#toast .toast-text", (e) => {
+      const range = document.createRange();
+      range.selectNodeContents(e);
+      return new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size;
+    });
+    assert.equal(lines, 1, `${where}: one line`);
+
+    const look = await page.evaluate(() => {
+      const box = document.querySelector("#toast .toast-box");
+      const shown = [...document.querySelectorAll("#toast .toast-mark > *")].filter((m) => getComputedStyle(m).display !== "none");
+      return {
+        background: getComputedStyle(box).backgroundColor,
+        text: getComputedStyle(box).color,
+        mark: shown.map((m) => m.getAttribute("class")),
+        markColour: getComputedStyle(document.querySelector("#toast .toast-mark")).stroke,
+      };
+    });
+    assert.ok(contrast(look.text, look.background) >= 4.5, `${where}: text contrast`);
+    assert.ok(contrast(look.markColour, look.background) >= 3, `${where}: mark contrast`);
+    assert.equal(look.mark.length, 1, `${where}: one mark`);
+    looks[right ? "right" : "wrong"] = look;
+  }
+  assert.notEqual(looks.right.background, looks.wrong.background);
+  assert.deepEqual([looks.right.mark, looks.wrong.mark], [["mark-right"], ["mark-wrong"]]);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// The page's own buttons on screen, with their height in CSS pixels.
+const buttonHeights = (page) =>
+  page.$$eval("button:not(.answer)", (bs) =>
+    bs.filter((b) => b.offsetParent !== null && !b.closest("[inert]"))
+      .map((b) => ({ id: b.id, height: b.getBoundingClientRect().height })));
+
+test("the page's buttons are 48 CSS pixels tall or more on tablets, upright and sideways", async () => {
+  const { context, page, errors } = await openPage(browser, server.url, { hasTouch: true });
+  const sizes = [[744, 1133], [768, 1024], [1024, 768], [820, 1180]];
+  const seen = new Set();
+  async function measure(screen) {
+    for (const [width, height] of sizes) {
+      await page.setViewportSize({ width, height });
+      const buttons = await buttonHeights(page);
+      assert.ok(buttons.length > 0, screen);
+      for (const b of buttons) {
+        seen.add(b.id);
+        assert.ok(b.height >= 48, `${screen} at ${width}x${height}: #${b.id} is ${b.height.toFixed(1)} px`);
+      }
+    }
+  }
+  await measure("menu");
+  await page.click("#guide-button");
+  await waitForState(page, (s) => s.modalVisible);
+  await measure("guide");
+  await page.click("#modal-primary");
+  await waitForState(page, (s) => s.menuVisible);
+  await page.click("#history-button");
+  await measure("records");
+  await page.click("#history-close");
+  await page.click("#start-button");
+  await waitForState(page, isStudy);
+  await page.keyboard.press("Space");
+  for (let q = 0; q < 6; q++) {
+    await waitForState(page, questionNumber, `문항 ${q + 1} / 6`);
+    await page.keyboard.press("Enter");
+  }
+  await waitForState(page, (s) => s.modalVisible);
+  await measure("level summary");
+  assert.deepEqual([...seen].sort(), [
+    "guide-button", "history-button", "history-close", "modal-primary", "modal-secondary",
+    "records-button", "start-button",
+  ]);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a phone held upright asks to be turned and keeps taps from the game; sideways, play goes on", async () => {
+  const { context, page, errors } = await openPage(browser, server.url, {
+    viewport: { width: 844, height: 390 },
+    hasTouch: true,
+    isMobile: true,
+  });
+  const turn = page.locator("#turn");
+  assert.equal(await turn.isVisible(), false, "sideways: no notice");
+  await page.tap("#start-button");
+  await waitForState(page, isStudy);
+  const centre = await clientPoint(page, 720, 450);
+  await page.touchscreen.tap(centre.x, centre.y);
+  const question = await waitForState(page, isQuestion);
+  const statesBefore = await page.evaluate(() => window.__states.length);
+
+  await page.setViewportSize({ width: 390, height: 844 });
+  await turn.waitFor({ state: "visible" });
+  assert.equal(await page.locator("#turn-title").textContent(), "휴대전화를 옆으로 돌려 주세요");
+  assert.ok(await page.$eval("#turn-title", (e) => parseFloat(getComputedStyle(e).fontSize)) >= 32, "large type");
+  assert.equal(await page.locator("#turn svg").count(), 1, "with a picture");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "turn");
+  // A tap where a wrong answer is drawn, and the keys that would answer.
+  const wrong = await clientPoint(page, ...Object.values(blockCenter(question, 1)));
+  await page.touchscreen.tap(wrong.x, wrong.y);
+  await page.keyboard.press("Enter");
+  await page.keyboard.press("Escape");
+
+  await page.setViewportSize({ width: 844, height: 390 });
+  await turn.waitFor({ state: "hidden" });
+  const right = await clientPoint(page, ...Object.values(blockCenter(question, RIGHT[0] + 1)));
+  await page.touchscreen.tap(right.x, right.y);
+  const feedback = await waitForState(page, (s) => s.toastText !== "");
+  assert.equal(feedback.toastText, RIGHT_TOAST);
+  assert.deepEqual(feedback.leftLines, ["단계 1", "문항 1 / 6"], "the same question, still under way");
+  assert.deepEqual(await feedbackHistory(page), [RIGHT_TOAST], "the taps and keys under the notice did nothing");
+  const between = await page.evaluate((n) => window.__states.slice(n).map((t) => JSON.parse(t)), statesBefore);
+  assert.ok(between.every((s) => s.hudVisible), "the game never left play");
+  assert.equal(await recordsText(page), "", "the session was not ended");
+
+  // A tablet held upright keeps playing.
+  await page.setViewportSize({ width: 768, height: 1024 });
+  await waitForState(page, questionNumber, "문항 2 / 6");
+  assert.equal(await turn.isVisible(), false);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
