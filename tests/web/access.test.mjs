@@ -2,24 +2,15 @@
 // Tab order and a whole level by keys, the answers and announcements as a
 // screen reader gets them, axe-core on every screen, the guide's text and
 // scrolling, and the focus outline's contrast.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
-  serve, launch, openPage, waitForState, DIST_TEST, RIGHT, RIGHT_TOAST, WRONG_TOAST,
+  browserFixture, openPage, waitForState, RIGHT, RIGHT_TOAST, WRONG_TOAST,
   isQuestion, isStudy, feedbackHistory, recordsText, axNodes, seriousAxeProblems,
   contrast, questionNumber,
 } from "./support.mjs";
 
-let server;
-let browser;
-before(async () => {
-  server = await serve(DIST_TEST);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const web = browserFixture();
 
 const focused = (page) => page.evaluate(() => document.activeElement?.id || document.activeElement?.tagName);
 
@@ -42,7 +33,7 @@ async function playLevelByKeys(page) {
 }
 
 test("keyboard only: the menu's buttons in order, a whole level by keys, the summary's 메인으로", async () => {
-  const { context, page, errors } = await openPage(browser, server.url, { viewport: { width: 1280, height: 800 } });
+  const { context, page, errors } = await openPage(web.browser, web.server.url, { viewport: { width: 1280, height: 800 } });
   assert.equal(await focused(page), "start-button", "the menu opens on its start button");
   const order = [];
   for (let i = 0; i < 3; i++) {
@@ -90,7 +81,7 @@ test("keyboard only: the menu's buttons in order, a whole level by keys, the sum
 });
 
 test("Tab leaves the game for the answers and comes back; Escape from an answer leaves play", async () => {
-  const { context, page, errors } = await openPage(browser, server.url);
+  const { context, page, errors } = await openPage(web.browser, web.server.url);
   await page.keyboard.press("Enter");
   await waitForState(page, isStudy);
   await page.keyboard.press("Space");
@@ -116,7 +107,7 @@ test("Tab leaves the game for the answers and comes back; Escape from an answer 
 });
 
 test("a question for assistive technology: named answer buttons, the ringed one current, one announcement a screen", async () => {
-  const { context, page, errors } = await openPage(browser, server.url);
+  const { context, page, errors } = await openPage(web.browser, web.server.url);
   // Every text the polite announcer takes, as it takes it.
   await page.evaluate(() => {
     window.__said = [];
@@ -194,7 +185,7 @@ test("a question for assistive technology: named answer buttons, the ringed one 
 });
 
 test("axe-core finds nothing serious on the menu, a question, a summary, the guide and the records view", async () => {
-  const { context, page, errors } = await openPage(browser, server.url);
+  const { context, page, errors } = await openPage(web.browser, web.server.url);
   const problems = {};
   problems.menu = await seriousAxeProblems(page);
   await page.click("#guide-button");
@@ -233,7 +224,7 @@ test("axe-core finds nothing serious on the menu, a question, a summary, the gui
 });
 
 test("the guide shows the catalogue's guide text in Korean, scrolled by wheel, keys and touch", async () => {
-  const { context, page, errors } = await openPage(browser, server.url, { hasTouch: true });
+  const { context, page, errors } = await openPage(web.browser, web.server.url, { hasTouch: true });
   await page.click("#guide-button");
   await waitForState(page, (s) => s.modalVisible && s.modalKicker === "GUIDE");
   assert.equal(await page.locator("#modal-kicker").textContent(), "도움말", "a Korean heading");
@@ -252,30 +243,39 @@ test("the guide shows the catalogue's guide text in Korean, scrolled by wheel, k
   assert.ok(size >= 36, `large type (${size} stage px)`);
 
   const guide = page.locator("#modal-guide");
-  const top = () => guide.evaluate((e) => e.scrollTop);
-  const reset = () => guide.evaluate((e) => { e.scrollTop = 0; });
   assert.ok(await guide.evaluate((e) => e.scrollHeight > e.clientHeight), "more text than room: it scrolls");
-
+  // The scroll position once it has come to rest (wheel and keys scroll smoothly).
+  const settled = async () => {
+    let last = -1;
+    for (;;) {
+      const now = await guide.evaluate((e) => e.scrollTop);
+      if (now === last) return now;
+      last = now;
+      await page.waitForTimeout(150);
+    }
+  };
   const box = await guide.boundingBox();
-  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-  await page.mouse.wheel(0, 400);
-  await page.waitForFunction(() => document.getElementById("modal-guide").scrollTop > 0);
-  await reset();
+  const x = Math.round(box.x + box.width / 2);
+  const y = Math.round(box.y + box.height * 0.8);
+
+  // A finger dragged up the text.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }] });
+  for (let i = 1; i <= 10; i++) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x, y: y - 20 * i }] });
+  }
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  const byTouch = await settled();
+  assert.ok(byTouch > 0, "a touch drag scrolls the text");
+
+  await page.mouse.move(x, y);
+  await page.mouse.wheel(0, 200);
+  const byWheel = await settled();
+  assert.ok(byWheel > byTouch, "the wheel scrolls the text");
 
   await guide.focus();
   await page.keyboard.press("PageDown");
-  await page.waitForFunction(() => document.getElementById("modal-guide").scrollTop > 0);
-  await reset();
-
-  const cdp = await context.newCDPSession(page);
-  await cdp.send("Input.synthesizeScrollGesture", {
-    x: Math.round(box.x + box.width / 2),
-    y: Math.round(box.y + box.height * 0.8),
-    yDistance: -200,
-    gestureSourceType: "touch",
-  });
-  await page.waitForFunction(() => document.getElementById("modal-guide").scrollTop > 0);
-  assert.ok((await top()) > 0, "a touch drag scrolls the text");
+  assert.ok((await settled()) > byWheel, "Page Down scrolls the text");
 
   // Escape from anywhere in the dialog leaves the guide.
   await page.keyboard.press("Escape");
@@ -285,7 +285,7 @@ test("the guide shows the catalogue's guide text in Korean, scrolled by wheel, k
 });
 
 test("the keyboard focus outline stands out 3:1 from what surrounds it", async () => {
-  const { context, page, errors } = await openPage(browser, server.url);
+  const { context, page, errors } = await openPage(web.browser, web.server.url);
   const outline = () => page.evaluate(() => {
     const s = getComputedStyle(document.activeElement);
     return { color: s.outlineColor, width: parseFloat(s.outlineWidth), style: s.outlineStyle };

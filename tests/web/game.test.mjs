@@ -1,13 +1,13 @@
 // The browser game in headless Chromium: the payloads the page receives, a
 // whole level by touch and by mouse, the records kept across a reload, the
 // guide, and the page bridge's resilience.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import {
-  serve, launch, openPage, lastState, waitForState, recordStates, DIST_TEST,
+  browserFixture, openPage, lastState, waitForState, recordStates,
   RIGHT, RIGHT_TOAST, WRONG_TOAST, isQuestion, isStudy, frames, clientPoint, blockCenter,
   feedbackHistory, axNodes,
 } from "./support.mjs";
@@ -17,16 +17,7 @@ const expected = (name) => fs.readFileSync(path.join(here, "expected", name), "u
 const SHOTS = path.resolve(here, "../../build-web/screenshots");
 fs.mkdirSync(SHOTS, { recursive: true });
 
-let server;
-let browser;
-before(async () => {
-  server = await serve(DIST_TEST);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const web = browserFixture();
 
 async function playLevelOne(page, press) {
   for (let q = 0; q < 6; q++) {
@@ -68,7 +59,7 @@ async function readIdbFile(page) {
 }
 
 test("the menu payload reaches the page exactly", async () => {
-  const { context, page, errors } = await openPage(browser, server.url);
+  const { context, page, errors } = await openPage(web.browser, web.server.url);
   const states = await page.evaluate(() => window.__states);
   assert.equal(states[0], expected("menu.json"));
   assert.equal(await page.locator("#menu").isVisible(), true);
@@ -79,7 +70,7 @@ test("the menu payload reaches the page exactly", async () => {
 });
 
 test("the question screen of level 1 reaches the page exactly", async () => {
-  const { context, page, errors } = await openPage(browser, server.url);
+  const { context, page, errors } = await openPage(web.browser, web.server.url);
   await page.click("#start-button");
   const study = await waitForState(page, (s) => s.hudVisible && s.leftLines.length === 1);
   assert.deepEqual(study.leftLines, ["단계 1"]);
@@ -99,7 +90,7 @@ test("the question screen of level 1 reaches the page exactly", async () => {
 });
 
 test("a whole level by touch; 'menu' on the summary keeps one stopped row across a reload", async () => {
-  const { context, page, errors } = await openPage(browser, server.url, {
+  const { context, page, errors } = await openPage(web.browser, web.server.url, {
     hasTouch: true,
     isMobile: true,
     viewport: { width: 1024, height: 768 },
@@ -154,7 +145,7 @@ test("a whole level by touch; 'menu' on the summary keeps one stopped row across
 });
 
 test("a whole level by mouse; 'next' on the summary starts level 2", async () => {
-  const { context, page, errors } = await openPage(browser, server.url, {
+  const { context, page, errors } = await openPage(web.browser, web.server.url, {
     viewport: { width: 1280, height: 720 },
   });
   await page.click("#start-button");
@@ -175,7 +166,7 @@ test("a whole level by mouse; 'next' on the summary starts level 2", async () =>
 });
 
 test("the guide opens from the menu and its button closes it", async () => {
-  const { context, page, errors } = await openPage(browser, server.url);
+  const { context, page, errors } = await openPage(web.browser, web.server.url);
   await page.click("#guide-button");
   const guide = await waitForState(page, (s) => s.modalVisible);
   assert.equal(guide.modalTitle, "게임 안내");
@@ -212,7 +203,7 @@ test("the guide opens from the menu and its button closes it", async () => {
 });
 
 test("a page that sets its object up late gets the screen at once, and an unchanged screen only once", async () => {
-  const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
+  const context = await web.browser.newContext({ viewport: { width: 1440, height: 900 } });
   const page = await context.newPage();
   // The page's object stays out of sight until the test says so.
   await page.addInitScript(() => {
@@ -232,7 +223,7 @@ test("a page that sets its object up late gets the screen at once, and an unchan
       },
     });
   });
-  await page.goto(server.url);
+  await page.goto(web.server.url);
   await page.waitForFunction(() => window.Module && typeof Module._nuriham_records_path === "function");
   await frames(page, 30);
   assert.equal(await page.evaluate(() => window.__states.length), 0);
@@ -248,7 +239,7 @@ test("a page that sets its object up late gets the screen at once, and an unchan
 });
 
 test("a setState that throws once does not stop the game", async () => {
-  const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
+  const context = await web.browser.newContext({ viewport: { width: 1440, height: 900 } });
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
@@ -269,7 +260,7 @@ test("a setState that throws once does not stop the game", async () => {
       },
     });
   });
-  await page.goto(server.url);
+  await page.goto(web.server.url);
   await page.waitForFunction(() => window.__calls.length === 1);
   await frames(page, 10);
   assert.equal(await page.evaluate(() => window.__calls.length), 1, "the failed text is not offered again");
@@ -284,7 +275,7 @@ test("a setState that throws once does not stop the game", async () => {
 });
 
 test("closing the page finishes the session under way as stopped", async () => {
-  const { context, page, errors } = await openPage(browser, server.url);
+  const { context, page, errors } = await openPage(web.browser, web.server.url);
   await page.click("#start-button");
   await waitForState(page, (s) => s.hudVisible && s.leftLines.length === 1);
   await page.keyboard.press("Space");
@@ -332,9 +323,9 @@ async function storedLength(page, atLeast) {
 }
 
 test("two tabs of the page keep each other's rows", async () => {
-  const context = await browser.newContext({ viewport: { width: 1440, height: 900 }, acceptDownloads: true });
-  const a = await openPage(browser, server.url, { context });
-  const b = await openPage(browser, server.url, { context }); // loaded before any row exists
+  const context = await web.browser.newContext({ viewport: { width: 1440, height: 900 }, acceptDownloads: true });
+  const a = await openPage(web.browser, web.server.url, { context });
+  const b = await openPage(web.browser, web.server.url, { context }); // loaded before any row exists
   await playOneAndClose(a.page);
   const first = await storedLength(a.page, 1);
   assert.ok(first > 0, "the first tab's row is stored");
@@ -342,7 +333,7 @@ test("two tabs of the page keep each other's rows", async () => {
   const both = await storedLength(b.page, first + 1);
   assert.ok(both > first, "the second tab's row is added, not put in place of the first");
 
-  const c = await openPage(browser, server.url, { context });
+  const c = await openPage(web.browser, web.server.url, { context });
   const [download] = await Promise.all([c.page.waitForEvent("download"), c.page.click("#records-button")]);
   const rows = fs.readFileSync(await download.path(), "utf8").trim().split(/\r?\n/);
   assert.equal(rows.length, 3, "a header and both tabs' rows");
@@ -353,7 +344,7 @@ test("two tabs of the page keep each other's rows", async () => {
 });
 
 test("odd or failing answers from consumeAction are no action", async () => {
-  const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
+  const context = await web.browser.newContext({ viewport: { width: 1440, height: 900 } });
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
@@ -389,7 +380,7 @@ test("odd or failing answers from consumeAction are no action", async () => {
       ui.__odd = true;
     }, 0);
   });
-  await page.goto(server.url);
+  await page.goto(web.server.url);
   await page.waitForFunction(() => window.__oddLeft === 0);
   await frames(page, 5);
   assert.equal(await page.evaluate(() => window.__states.length), 1, "still the menu, sent once");

@@ -1,30 +1,21 @@
 // The page's geometry on the screens it meets, in headless Chromium: the
 // feedback toast against the answers, the size of the page's buttons on
 // tablets, and a phone held upright, then turned sideways.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
-  serve, launch, openPage, waitForState, DIST_TEST, RIGHT, RIGHT_TOAST, WRONG_TOAST,
+  browserFixture, openPage, waitForState, RIGHT, RIGHT_TOAST, WRONG_TOAST,
   isQuestion, isStudy, clientPoint, blockCenter, feedbackHistory, recordsText,
   contrast, questionNumber,
 } from "./support.mjs";
 
-let server;
-let browser;
-before(async () => {
-  server = await serve(DIST_TEST);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const web = browserFixture();
 
 const overlaps = (a, b) =>
   a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 
 test("the toast: one line under the answers, right and wrong told apart by colour and mark", async () => {
-  const { context, page, errors } = await openPage(browser, server.url);
+  const { context, page, errors } = await openPage(web.browser, web.server.url);
   await page.click("#start-button");
   await waitForState(page, isStudy);
   await page.keyboard.press("Space");
@@ -89,7 +80,7 @@ const buttonHeights = (page) =>
       .map((b) => ({ id: b.id, height: b.getBoundingClientRect().height })));
 
 test("the page's buttons are 48 CSS pixels tall or more on tablets, upright and sideways", async () => {
-  const { context, page, errors } = await openPage(browser, server.url, { hasTouch: true });
+  const { context, page, errors } = await openPage(web.browser, web.server.url, { hasTouch: true });
   const sizes = [[744, 1133], [768, 1024], [1024, 768], [820, 1180]];
   const seen = new Set();
   async function measure(screen) {
@@ -121,6 +112,11 @@ test("the page's buttons are 48 CSS pixels tall or more on tablets, upright and 
   }
   await waitForState(page, (s) => s.modalVisible);
   await measure("level summary");
+  // 다음 단계 closes the dialog and gives the keys back to the game.
+  await page.focus("#modal-primary");
+  await page.keyboard.press("Enter");
+  await waitForState(page, (s) => s.hudVisible && s.leftLines[0] === "단계 2");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "canvas");
   assert.deepEqual([...seen].sort(), [
     "guide-button", "history-button", "history-close", "modal-primary", "modal-secondary",
     "records-button", "start-button",
@@ -130,7 +126,7 @@ test("the page's buttons are 48 CSS pixels tall or more on tablets, upright and 
 });
 
 test("a phone held upright asks to be turned and keeps taps from the game; sideways, play goes on", async () => {
-  const { context, page, errors } = await openPage(browser, server.url, {
+  const { context, page, errors } = await openPage(web.browser, web.server.url, {
     viewport: { width: 844, height: 390 },
     hasTouch: true,
     isMobile: true,

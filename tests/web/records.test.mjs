@@ -1,23 +1,14 @@
 // The records view ("지난 기록") in headless Chromium: the sessions of the
 // game's own session file in the table and the chart, the CSV parser on
 // quoted fields, and the view without records.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
-  serve, launch, openPage, waitForState, DIST_TEST, RIGHT, isQuestion, isStudy, clientPoint,
+  browserFixture, openPage, waitForState, RIGHT, isQuestion, isStudy, clientPoint,
   blockCenter, recordsText, axNodes,
 } from "./support.mjs";
 
-let server;
-let browser;
-before(async () => {
-  server = await serve(DIST_TEST);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const web = browserFixture();
 
 const HEADER =
   "game,status,started_at,ended_at,duration_seconds,language,levels_cleared,correct_actions,wrong_actions,hints_used,restarts,score\r\n";
@@ -48,7 +39,7 @@ const tableRows = (page) =>
     rows.map((r) => [...r.querySelectorAll("th, td")].map((c) => c.textContent)));
 
 test("after two finished games and one stopped, the table and the chart show exactly them", async () => {
-  const { context, page, errors } = await openPage(browser, server.url);
+  const { context, page, errors } = await openPage(web.browser, web.server.url);
   await writeRecords(page, HEADER + FINISHED.join(""));
   // The stopped one is played: one right answer, then Escape.
   await page.click("#start-button");
@@ -99,7 +90,7 @@ test("after two finished games and one stopped, the table and the chart show exa
 });
 
 test("the session file's CSV is read by its quoting rules", async () => {
-  const { context, page, errors } = await openPage(browser, server.url);
+  const { context, page, errors } = await openPage(web.browser, web.server.url);
   const cases = [
     ["plain rows, CR LF", "a,b,c\r\n1,2,3\r\n", [["a", "b", "c"], ["1", "2", "3"]]],
     ["commas and doubled quotes in quotes", '"x, y","say ""hi""",z\r\n', [["x, y", 'say "hi"', "z"]]],
@@ -140,7 +131,7 @@ test("the session file's CSV is read by its quoting rules", async () => {
 });
 
 test("without records the view says so, and without a finished game the chart does", async () => {
-  const { context, page, errors } = await openPage(browser, server.url);
+  const { context, page, errors } = await openPage(web.browser, web.server.url);
   for (const [name, text] of [["no file", null], ["a header only", HEADER]]) {
     if (text !== null) await writeRecords(page, text);
     await openView(page);

@@ -7,6 +7,7 @@ import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { before, after } from "node:test";
 import { chromium } from "playwright-core";
 
 const TYPES = {
@@ -54,6 +55,21 @@ export function serve(dir) {
 
 export const DIST = path.resolve(process.env.NURIHAM_WEB_DIST || "../../build-web/dist");
 export const DIST_TEST = path.resolve(process.env.NURIHAM_WEB_DIST_TEST || "../../build-web/dist-test");
+
+// For a test file: the test page served and Chromium started before its
+// tests, both stopped after them. The fields are set once the tests run.
+export function browserFixture(dir = DIST_TEST) {
+  const fixture = { server: null, browser: null };
+  before(async () => {
+    fixture.server = await serve(dir);
+    fixture.browser = await launch();
+  });
+  after(async () => {
+    await fixture.browser?.close();
+    await fixture.server?.close();
+  });
+  return fixture;
+}
 
 export async function launch() {
   return chromium.launch({
