@@ -6,7 +6,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
   browserFixture, openPage, waitForState, RIGHT, RIGHT_TOAST, WRONG_TOAST,
-  isQuestion, isStudy, feedbackHistory, recordsText, axNodes, seriousAxeProblems,
+  isQuestion, isStudy, feedbackHistory, waitForAnswer, recordsText, axNodes, seriousAxeProblems,
   contrast, questionNumber,
 } from "./support.mjs";
 
@@ -27,7 +27,7 @@ async function playLevelByKeys(page) {
     for (const key of ARROWS[pick]) await page.keyboard.press(key);
     await page.waitForSelector(`#answer-${pick}[aria-current=true]`);
     await page.keyboard.press("Enter");
-    await waitForState(page, (s) => s.toastText !== "");
+    await waitForAnswer(page, q + 1);
   }
   return waitForState(page, (s) => s.modalVisible);
 }
@@ -147,20 +147,31 @@ test("a question for assistive technology: named answer buttons, the ringed one 
   assert.equal(game().props.activedescendant[0].idref, "answer-2");
   assert.equal(await page.locator("button.answer[aria-current]").count(), 1);
 
+  // How many answers say they take no answer on the first frame of the
+  // feedback (watched from before the answer, so it cannot be missed).
+  await page.evaluate(() => {
+    window.__disabled = null;
+    const watch = () => {
+      if (document.querySelector("#toast .toast-box").hidden) return requestAnimationFrame(watch);
+      window.__disabled = document.querySelectorAll("#blocks button.answer[aria-disabled=true]").length;
+    };
+    requestAnimationFrame(watch);
+  });
   // A screen reader's activation (a click on the element itself, not a
   // pointer over it) answers that answer, not the ringed one.
   await page.getByRole("button", { name: "두부, 2 / 4" }).dispatchEvent("click");
-  let feedback = await waitForState(page, (s) => s.toastText !== "");
+  let feedback = await waitForAnswer(page, 1);
   assert.equal(feedback.toastText, RIGHT_TOAST);
   assert.deepEqual(feedback.rightLines, ["점수 1"]);
-  assert.equal(await page.locator("button.answer[aria-disabled=true]").count(), 4, "no answers during the feedback");
+  await page.waitForFunction(() => window.__disabled !== null);
+  assert.equal(await page.evaluate(() => window.__disabled), 4, "no answers taken during the feedback");
 
   // Tab and Enter on an answer button answer it too.
   await waitForState(page, questionNumber, "문항 2 / 6");
   await page.keyboard.press("Tab");
   assert.equal(await page.evaluate(() => document.activeElement.getAttribute("aria-label")), "양파, 1 / 4");
   await page.keyboard.press("Enter");
-  feedback = await waitForState(page, (s) => s.toastText !== "");
+  feedback = await waitForAnswer(page, 2);
   assert.equal(feedback.toastText, RIGHT_TOAST);
   assert.deepEqual(feedback.rightLines, ["점수 2"]);
   // Answering a third one with Tab + Enter shows that the ring and the
@@ -169,7 +180,7 @@ test("a question for assistive technology: named answer buttons, the ringed one 
   assert.equal(await focused(page), "answer-0", "focus stays on the answers");
   await page.keyboard.press("Tab");
   await page.keyboard.press("Enter");
-  feedback = await waitForState(page, (s) => s.toastText !== "");
+  feedback = await waitForAnswer(page, 3);
   assert.equal(feedback.toastText, WRONG_TOAST, "the second answer, 오이, is wrong");
 
   await waitForState(page, questionNumber, "문항 4 / 6");
@@ -204,7 +215,7 @@ test("axe-core finds nothing serious on the menu, a question, a summary, the gui
   await waitForState(page, isQuestion);
   problems.question = await seriousAxeProblems(page);
   await page.keyboard.press("Enter");
-  await waitForState(page, (s) => s.toastText !== "");
+  await waitForAnswer(page, 1);
   problems.feedback = await seriousAxeProblems(page);
   for (let q = 1; q < 6; q++) {
     await waitForState(page, questionNumber, `문항 ${q + 1} / 6`);

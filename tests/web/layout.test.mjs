@@ -5,7 +5,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
   browserFixture, openPage, waitForState, RIGHT, RIGHT_TOAST, WRONG_TOAST,
-  isQuestion, isStudy, clientPoint, blockCenter, feedbackHistory, recordsText,
+  isQuestion, isStudy, clientPoint, blockCenter, feedbackHistory, waitForAnswer, recordsText,
   contrast, questionNumber,
 } from "./support.mjs";
 
@@ -29,40 +29,54 @@ test("the toast: one line under the answers, right and wrong told apart by colou
     const right = q % 2 === 0;
     const pick = right ? RIGHT[q] : (RIGHT[q] + 1) % 4;
     const at = await clientPoint(page, ...Object.values(blockCenter(question, pick + 1)));
+    // Measured in the page on the first frame the toast shows (it lasts a
+    // second): a watch set before the click cannot miss it.
+    await page.evaluate(() => {
+      window.__toastLook = null;
+      const rect = (e) => {
+        const r = e.getBoundingClientRect();
+        return { x: r.x, y: r.y, width: r.width, height: r.height };
+      };
+      const watch = () => {
+        const box = document.querySelector("#toast .toast-box");
+        if (box.hidden) {
+          requestAnimationFrame(watch);
+          return;
+        }
+        const text = box.querySelector(".toast-text");
+        const range = document.createRange();
+        range.selectNodeContents(text);
+        const style = getComputedStyle(box);
+        window.__toastLook = {
+          text: text.textContent,
+          box: rect(box),
+          stage: rect(document.getElementById("canvas")),
+          lines: new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size,
+          background: style.backgroundColor,
+          colour: style.color,
+          mark: [...box.querySelectorAll(".toast-mark > *")]
+            .filter((m) => getComputedStyle(m).display !== "none").map((m) => m.getAttribute("class")),
+          markColour: getComputedStyle(box.querySelector(".toast-mark")).stroke,
+        };
+      };
+      requestAnimationFrame(watch);
+    });
     await page.mouse.click(at.x, at.y);
-    const feedback = await waitForState(page, (s) => s.toastText !== "");
-    assert.equal(feedback.toastText, right ? RIGHT_TOAST : WRONG_TOAST);
+    const look = await (await page.waitForFunction(() => window.__toastLook, null, { timeout: 10000 })).jsonValue();
+    assert.equal(look.text, right ? RIGHT_TOAST : WRONG_TOAST);
 
     const where = `${width}x${height} ${right ? "right" : "wrong"}`;
-    const box = await page.locator("#toast .toast-box").boundingBox();
-    const stage = await page.locator("#canvas").boundingBox();
+    const { box, stage } = look;
     for (let i = 1; i <= 4; i++) {
       const b = question.contentBlocks[i];
-      const a = await clientPoint(page, b.x, b.y);
-      const z = await clientPoint(page, b.x + b.w, b.y + b.h);
-      const answer = { x: a.x, y: a.y, width: z.x - a.x, height: z.y - a.y };
+      const scale = stage.width / 1440;
+      const answer = { x: stage.x + b.x * scale, y: stage.y + b.y * scale, width: b.w * scale, height: b.h * scale };
       assert.ok(!overlaps(box, answer), `${where}: the toast covers answer ${i}`);
     }
     assert.ok(box.x >= stage.x && box.x + box.width <= stage.x + stage.width + 0.5, `${where}: inside the stage`);
     assert.ok(box.y + box.height <= stage.y + stage.height + 0.5, `${where}: inside the stage`);
-    const lines = await page.$eval("#toast .toast-text", (e) => {
-      const range = document.createRange();
-      range.selectNodeContents(e);
-      return new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size;
-    });
-    assert.equal(lines, 1, `${where}: one line`);
-
-    const look = await page.evaluate(() => {
-      const box = document.querySelector("#toast .toast-box");
-      const shown = [...document.querySelectorAll("#toast .toast-mark > *")].filter((m) => getComputedStyle(m).display !== "none");
-      return {
-        background: getComputedStyle(box).backgroundColor,
-        text: getComputedStyle(box).color,
-        mark: shown.map((m) => m.getAttribute("class")),
-        markColour: getComputedStyle(document.querySelector("#toast .toast-mark")).stroke,
-      };
-    });
-    assert.ok(contrast(look.text, look.background) >= 4.5, `${where}: text contrast`);
+    assert.equal(look.lines, 1, `${where}: one line`);
+    assert.ok(contrast(look.colour, look.background) >= 4.5, `${where}: text contrast`);
     assert.ok(contrast(look.markColour, look.background) >= 3, `${where}: mark contrast`);
     assert.equal(look.mark.length, 1, `${where}: one mark`);
     looks[right ? "right" : "wrong"] = look;
@@ -156,7 +170,7 @@ test("a phone held upright asks to be turned and keeps taps from the game; sidew
   await turn.waitFor({ state: "hidden" });
   const right = await clientPoint(page, ...Object.values(blockCenter(question, RIGHT[0] + 1)));
   await page.touchscreen.tap(right.x, right.y);
-  const feedback = await waitForState(page, (s) => s.toastText !== "");
+  const feedback = await waitForAnswer(page, 1);
   assert.equal(feedback.toastText, RIGHT_TOAST);
   assert.deepEqual(feedback.leftLines, ["단계 1", "문항 1 / 6"], "the same question, still under way");
   assert.deepEqual(await feedbackHistory(page), [RIGHT_TOAST], "the taps and keys under the notice did nothing");

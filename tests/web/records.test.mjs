@@ -5,7 +5,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
   browserFixture, openPage, waitForState, RIGHT, isQuestion, isStudy, clientPoint,
-  blockCenter, recordsText, axNodes,
+  blockCenter, waitForAnswer, recordsText, axNodes,
 } from "./support.mjs";
 
 const web = browserFixture();
@@ -48,7 +48,7 @@ test("after two finished games and one stopped, the table and the chart show exa
   const question = await waitForState(page, isQuestion);
   const at = await clientPoint(page, ...Object.values(blockCenter(question, RIGHT[0] + 1)));
   await page.mouse.click(at.x, at.y);
-  await waitForState(page, (s) => s.toastText !== "");
+  await waitForAnswer(page, 1);
   await page.keyboard.press("Escape");
   await waitForState(page, (s) => s.menuVisible);
   const csv = await recordsText(page);

@@ -210,6 +210,28 @@ export async function feedbackHistory(page) {
   });
 }
 
+// Waits until the game has taken n answers in all (counted as in
+// feedbackHistory) and returns the state that showed the n-th one's toast.
+// Unlike waiting for a toast on the last state, it cannot miss a toast
+// that came and went in between.
+export async function waitForAnswer(page, n) {
+  const handle = await page.waitForFunction(
+    (count) => {
+      let seen = 0;
+      let before = "";
+      for (const text of window.__states) {
+        const s = JSON.parse(text);
+        if (s.toastText && !before && ++seen === count) return text;
+        before = s.toastText;
+      }
+      return null;
+    },
+    n,
+    { timeout: 10000 },
+  );
+  return JSON.parse(await handle.jsonValue());
+}
+
 // The session file of the running page, or "" when there is none yet.
 export async function recordsText(page) {
   return page.evaluate(() => {
