@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "content/game.h"
+#include "game/game.h"
 #include "render/surface_draw.h"
 
 namespace nuriham {

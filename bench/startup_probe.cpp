@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "content/game.h"
-#include "engine/entry.h"
+#include "app/entry.h"
+#include "game/game.h"
 
 namespace {
 

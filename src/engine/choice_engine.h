@@ -18,32 +18,23 @@
 #include <string_view>
 #include <vector>
 
-#include "content/constants.h"
-#include "content/language.h"
+#include "core/language.h"
+#include "core/settings.h"
+#include "core/types.h"
+#include "engine/frame_clock.h"
 #include "engine/level_contract.h"
-#include "engine/types.h"
 #include "engine/web_content.h"
-#include "platform/platform_utils.h"
+#include "platform/display.h"
+#include "platform/fonts.h"
+#include "platform/pointer.h"
 #include "platform/sdl_handles.h"
 #include "render/ui.h"
+#include "session/session_log.h"
 #include "session/session_records.h"
-#include "session/shared_session_logger.h"
 
 namespace nuriham {
 
 struct WebDomOverlay;  // the browser page overlay, installed from outside
-
-// Paces the loop to at most `fps` frames a second by sleeping out the rest of
-// each frame. With pacing off (tests, benchmarks) it never waits.
-class FrameClock {
- public:
-  explicit FrameClock(bool pace = true) : pace_(pace) {}
-  void tick(int fps);
-
- private:
-  bool pace_;
-  std::uint64_t last_ = 0;
-};
 
 // What a run may fix from outside: the window and type sizes, whether it
 // behaves as the browser build, frame pacing, where session rows go, the

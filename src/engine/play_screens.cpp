@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "engine/choice_engine.h"
-#include "engine/icons.h"
+#include "render/icons.h"
 #include "render/keyboard_nav.h"
-#include "render/senior_helpers.h"
 #include "render/surface_draw.h"
+#include "render/widgets.h"
 
 namespace nuriham {
 

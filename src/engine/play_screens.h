@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "content/constants.h"
+#include "core/settings.h"
 
 namespace nuriham {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/types.h"
+#include "core/types.h"
 
 namespace nuriham {
 

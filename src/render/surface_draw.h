@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/types.h"
+#include "core/types.h"
 #include "platform/sdl_handles.h"
 
 namespace nuriham {

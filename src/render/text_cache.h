@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/types.h"
-#include "platform/font.h"
+#include "core/types.h"
+#include "platform/fonts.h"
 #include "platform/sdl_handles.h"
 #include "render/surface_draw.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/platform_utils.h"
-#include "render/senior_helpers.h"
+#include "platform/fonts.h"
 #include "render/surface_draw.h"
+#include "render/widgets.h"
 
 namespace nuriham {
 

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "content/constants.h"
-#include "content/language.h"
-#include "engine/types.h"
-#include "platform/font.h"
+#include "core/language.h"
+#include "core/settings.h"
+#include "core/types.h"
+#include "platform/fonts.h"
 #include "platform/sdl_handles.h"
 #include "render/text_cache.h"
 

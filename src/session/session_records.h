@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "session/shared_session_logger.h"
+#include "session/session_log.h"
 
 namespace nuriham {
 

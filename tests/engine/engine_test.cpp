@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/entry.h"
+#include "app/entry.h"
 #include "support/game_fixture.h"
 
 namespace nuriham {

@@ -1,7 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "engine/choice_engine.h"
+#include "engine/frame_clock.h"
 
 namespace nuriham {
 namespace {

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "engine/icons.h"
 #include "engine/play_screens.h"
+#include "render/icons.h"
 #include "render/ui.h"
 #include "support/game_fixture.h"
 #include "support/pixels.h"

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/entry.h"
+#include "app/entry.h"
 #include "support/game_fixture.h"
 #include "support/session_csv.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/platform_utils.h"
+#include "platform/fonts.h"
 #include "support/game_fixture.h"
 
 namespace nuriham {
@@ -124,6 +124,13 @@ TEST_F(Fonts, EmptyTextRendersNothing) {
   EXPECT_EQ(f.render("", {0, 0, 0}), nullptr);
   EXPECT_EQ(f.size("").width, 0);
   EXPECT_GT(f.line_size(), 30);
+}
+
+TEST(FontNames, FamilyLookedUpPerPlatform) {
+  EXPECT_EQ(get_font_name("win32"), "malgungothic");
+  EXPECT_EQ(get_font_name("darwin"), "applegothic");
+  EXPECT_EQ(get_font_name("linux"), "notosanscjkkr");
+  EXPECT_EQ(get_font_name("emscripten"), "notosanscjkkr");
 }
 
 }  // namespace

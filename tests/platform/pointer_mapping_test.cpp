@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/platform_utils.h"
+#include "platform/pointer.h"
 #include "platform/sdl_handles.h"
 
 namespace nuriham {
@@ -133,36 +133,6 @@ TEST(Clamp, Bounds) {
   EXPECT_EQ(_clamp(-1.0, 0.0, 1.0), 0.0);
   EXPECT_EQ(_clamp(2.0, 0.0, 1.0), 1.0);
   EXPECT_EQ(_clamp(0.3, 0.0, 1.0), 0.3);
-}
-
-TEST(Platform, NamesAndPrefixes) {
-  EXPECT_EQ(get_platform("win32"), "Windows");
-  EXPECT_EQ(get_platform("darwin"), "macOS");
-  EXPECT_EQ(get_platform("linux"), "Linux");
-  EXPECT_EQ(get_platform("emscripten"), "emscripten");
-  EXPECT_EQ(get_platform("freebsd13"), "freebsd13");
-  EXPECT_TRUE(is_windows("win32"));
-  EXPECT_FALSE(is_windows("darwin"));
-  EXPECT_TRUE(is_macos("darwin"));
-  EXPECT_TRUE(is_linux("linux"));
-  EXPECT_EQ(get_font_name("win32"), "malgungothic");
-  EXPECT_EQ(get_font_name("darwin"), "applegothic");
-  EXPECT_EQ(get_font_name("linux"), "notosanscjkkr");
-  EXPECT_EQ(get_font_name("emscripten"), "notosanscjkkr");
-  EXPECT_FALSE(IS_WEB_PLATFORM);
-}
-
-TEST(Platform, AudioDriverDefaultsToPulseOnlyWhenUnset) {
-  const char* before = std::getenv("SDL_AUDIODRIVER");
-  const std::string saved = before ? before : "";
-  unsetenv("SDL_AUDIODRIVER");
-  setup_display_environment();
-  ASSERT_NE(std::getenv("SDL_AUDIODRIVER"), nullptr);
-  EXPECT_STREQ(std::getenv("SDL_AUDIODRIVER"), "pulseaudio");
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  setup_display_environment();
-  EXPECT_STREQ(std::getenv("SDL_AUDIODRIVER"), "dummy");
-  if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/senior_helpers.h"
+#include "render/widgets.h"
 #include "support/pixels.h"
 
 namespace nuriham {

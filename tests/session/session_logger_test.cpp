@@ -14,7 +14,7 @@
 #include <system_error>
 #include <vector>
 
-#include "session/shared_session_logger.h"
+#include "session/session_log.h"
 #include "support/game_fixture.h"
 #include "support/session_csv.h"
 

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "content/game.h"
+#include "game/game.h"
 
 namespace nuriham::testing {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <ostream>
 
-#include "engine/types.h"
+#include "core/types.h"
 
 namespace nuriham {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/fixed_first_level.h"
 #include "support/game_fixture.h"
 #include "web/browser_bridge.h"
-#include "web/fixed_first_level.h"
 #include "web/web_dom_overlay.h"
 
 namespace nuriham {

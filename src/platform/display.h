@@ -1,0 +1,23 @@
+// The display at start: the one-time platform set-up, and the desktop size
+// that the window and type sizes follow.
+//
+// Linux and the browser build are built and tested here; the Windows branch
+// (DPI awareness) is written to its documented API, untested.
+#pragma once
+
+#include "core/settings.h"
+
+namespace nuriham {
+
+// Windows: declares the process DPI-aware. Linux: SDL_AUDIODRIVER defaults to
+// pulseaudio. Any failure is ignored.
+void setup_display_environment();
+
+// Reads the desktop size (initialising SDL's video if needed) and returns the
+// window size; the browser build and every failure give 1440 x 900.
+ScreenSize get_optimal_screen_size();
+
+// The process's settings: computed on first use and never changed afterwards.
+const Settings& load_settings();
+
+}  // namespace nuriham

@@ -1,0 +1,76 @@
+// Fonts: a TrueType face at one pixel size, and the search for a face that
+// can show Korean (the game's font files, an installed family, the face
+// shipped with the program).
+//
+// The Windows and macOS branches of the system font search look in the
+// systems' known font folders, untested here.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/platform_id.h"
+#include "core/types.h"
+#include "platform/paths.h"
+#include "platform/sdl_handles.h"
+
+namespace nuriham {
+
+struct TextSize {
+  int width = 0;
+  int height = 0;
+};
+
+class Font {
+ public:
+  Font() = default;
+  Font(TtfFontPtr face, int pixel_size) : face_(std::move(face)), pixel_size_(pixel_size) {}
+
+  bool valid() const { return face_ != nullptr; }
+  TTF_Font* get() const { return face_.get(); }
+  int pixel_size() const { return pixel_size_; }
+
+  // The recommended distance between baselines.
+  int line_size() const;
+  // The size of text as it would render; an empty text is 0 wide.
+  TextSize size(std::string_view text) const;
+  // Anti-aliased rendering on a transparent background; an empty text (or a
+  // font that failed to open) gives no image.
+  SurfacePtr render(std::string_view text, Color color) const;
+
+ private:
+  TtfFontPtr face_;
+  int pixel_size_ = 0;
+};
+
+// The first of the game's font files that exists under base.
+std::optional<std::filesystem::path> get_font_path(
+    const std::filesystem::path& base = resource_dir());
+// The installed family looked up when no font file can be used.
+std::string get_font_name(std::string_view platform_id = PLATFORM_ID);
+
+struct SystemFontFace {
+  std::filesystem::path file;
+  int index = 0;  // face index inside a collection (.ttc)
+};
+// Finds an installed family by its lower-case, space-free name.
+std::optional<SystemFontFace> find_system_font(std::string_view family);
+// The face shipped with the program, used when nothing else can be opened.
+std::filesystem::path default_font_path(const std::filesystem::path& base = resource_dir());
+
+// Which of the routes of load_ui_font produced a font.
+enum class FontRoute { file, system, builtin, none };
+struct LoadedFont {
+  Font font;
+  FontRoute route = FontRoute::none;
+};
+LoadedFont load_ui_font_traced(int size, const std::filesystem::path& base,
+                               std::string_view system_family);
+// A font of the given size that can show Korean: a font file of the game,
+// else the installed system family, else the built-in face. Needs SDL_ttf
+// started (SdlRuntime); without it every route fails and the font is invalid.
+Font load_ui_font(int size, const std::filesystem::path& base = resource_dir());
+
+}  // namespace nuriham

@@ -1,0 +1,32 @@
+#include "platform/paths.h"
+
+#include <SDL.h>
+
+#include <system_error>
+
+namespace nuriham {
+
+namespace fs = std::filesystem;
+
+const fs::path& resource_dir() {
+  static const fs::path dir = [] {
+    fs::path p;
+    if (char* base = SDL_GetBasePath()) {
+      p = fs::path(base);
+      SDL_free(base);
+    } else {
+      std::error_code ec;
+      p = fs::current_path(ec);
+    }
+    std::error_code ec;
+    const fs::path abs = fs::absolute(p, ec);
+    return (ec ? p : abs).lexically_normal();
+  }();
+  return dir;
+}
+
+fs::path get_resource_path(const fs::path& relative_path, const fs::path& base) {
+  return base / relative_path;
+}
+
+}  // namespace nuriham

@@ -1,7 +1,0 @@
-#include "web/web_hooks.h"
-
-namespace nuriham {
-
-void install_web_test_hooks(Game&) {}
-
-}  // namespace nuriham
