@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/input_events.h"
 #include "render/keyboard_nav.h"
 
 namespace nuriham {
@@ -207,63 +208,25 @@ void ChoiceGame::_finish_session(const std::string& status) {
 // ---- input ----
 
 bool ChoiceGame::handle_events() {
-  // Take the whole batch first: events after a quit are dropped with it.
-  SDL_PumpEvents();
-  std::vector<SDL_Event> batch;
-  SDL_Event chunk[64];
-  int got = 0;
-  while ((got = SDL_PeepEvents(chunk, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
-    batch.insert(batch.end(), chunk, chunk + got);
-  }
-  for (const SDL_Event& event : batch) {
-    if (event.type == SDL_QUIT) {
-      _finish_session("stopped");
-      return false;
-    }
-    handle_event(event);
+  for (const Input& input : read_input_batch(screen(), options.canvas_metrics)) {
+    if (!handle_input(input)) return false;
   }
   return true;
 }
 
-void ChoiceGame::handle_event(const SDL_Event& event) {
-  switch (event.type) {
-    case SDL_KEYDOWN:
-      if (event.key.repeat == 0) handle_key(event.key.keysym.sym);
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-      // A touch also arrives as a synthesised left-button press; the finger
-      // event already stands for that tap.
-      if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) break;
-      if (const auto pos = get_touch_pos(event, screen(), options.canvas_metrics)) {
-        _pointer_pressed(*pos);
-      }
-      break;
-    case SDL_FINGERDOWN:
-      // Likewise a mouse press synthesised as a touch.
-      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-      if (const auto pos = get_touch_pos(event, screen(), options.canvas_metrics)) {
-        _pointer_pressed(*pos);
-      }
-      break;
-    case SDL_MOUSEWHEEL:
-      if (state == GameState::LICENSE) {
-        int wheel_y = event.wheel.y;
-        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) wheel_y = -wheel_y;
-        license_scroll_offset = std::max(0, license_scroll_offset - wheel_y);
-      }
-      break;
-    default:
-      break;
-  }
-}
-
-void ChoiceGame::handle_key(SDL_Keycode key) {
+bool ChoiceGame::handle_input(const Input& input) {
   const bool answering = state == GameState::PLAYING && !level_study_active() && !study_phase;
-  switch (key) {
-    case SDLK_i:
+  switch (input.kind) {
+    case Input::Kind::quit:
+      _finish_session("stopped");
+      return false;
+    case Input::Kind::press:
+      _pointer_pressed(input.pos);
+      break;
+    case Input::Kind::guide:
       if (state == GameState::MENU) state = GameState::LICENSE;
       break;
-    case SDLK_ESCAPE:
+    case Input::Kind::back:
       if (state == GameState::LICENSE) {
         state = GameState::MENU;
       } else if (state == GameState::PLAYING || state == GameState::FEEDBACK) {
@@ -271,15 +234,17 @@ void ChoiceGame::handle_key(SDL_Keycode key) {
         state = GameState::MENU;
       }
       break;
-    case SDLK_LEFT:
-    case SDLK_RIGHT:
-    case SDLK_UP:
-    case SDLK_DOWN:
-      if (answering)
-        keyboard_focus_index = move_rect_focus(option_rects, keyboard_focus_index, key);
+    case Input::Kind::move:
+      if (answering) {
+        keyboard_focus_index = move_rect_focus(option_rects, keyboard_focus_index, input.direction);
+      }
       break;
-    case SDLK_SPACE:
-    case SDLK_RETURN:
+    case Input::Kind::wheel:
+      if (state == GameState::LICENSE) {
+        license_scroll_offset = std::max(0, license_scroll_offset - input.wheel_steps);
+      }
+      break;
+    case Input::Kind::confirm:
       switch (state) {
         case GameState::MENU:
           _start_new_game();
@@ -297,9 +262,8 @@ void ChoiceGame::handle_key(SDL_Keycode key) {
           break;
       }
       break;
-    default:
-      break;
   }
+  return true;
 }
 
 bool ChoiceGame::pass_study() {

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/input.h"
 #include "core/language.h"
 #include "core/settings.h"
 #include "core/types.h"
@@ -116,7 +117,10 @@ class ChoiceGame {
   void run();
   // One frame without pacing: events, update, draw. False once the window is closed.
   bool step();
+  // Handles every pending input in order; false when the window was closed.
   bool handle_events();
+  // Handles one input; false when it closes the window.
+  bool handle_input(const Input& input);
   void update();
   void draw();
 
@@ -150,8 +154,6 @@ class ChoiceGame {
   void shutdown();
 
  private:
-  void handle_event(const SDL_Event& event);
-  void handle_key(SDL_Keycode key);
   // In play: passes a pending study screen or the study text; false when answering.
   bool pass_study();
   // Fonts asked for by size on the study screen, kept between frames.

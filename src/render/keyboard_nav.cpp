@@ -14,44 +14,44 @@ ScreenPos _rect_center(const Rect& r) { return r.center(); }
 
 namespace {
 
-bool horizontal(SDL_Keycode key) { return key == SDLK_LEFT || key == SDLK_RIGHT; }
+bool horizontal(Direction d) { return d == Direction::left || d == Direction::right; }
 
 }  // namespace
 
-bool _direction_matches(SDL_Keycode key, int dx, int dy) {
-  switch (key) {
-    case SDLK_LEFT:
+bool _direction_matches(Direction direction, int dx, int dy) {
+  switch (direction) {
+    case Direction::left:
       return dx < 0;
-    case SDLK_RIGHT:
+    case Direction::right:
       return dx > 0;
-    case SDLK_UP:
+    case Direction::up:
       return dy < 0;
-    case SDLK_DOWN:
+    case Direction::down:
       return dy > 0;
-    default:
-      return false;
   }
+  return false;
 }
 
-int _primary_delta(SDL_Keycode key, int dx, int dy) {
-  switch (key) {
-    case SDLK_LEFT:
+int _primary_delta(Direction direction, int dx, int dy) {
+  switch (direction) {
+    case Direction::left:
       return -dx;
-    case SDLK_RIGHT:
+    case Direction::right:
       return dx;
-    case SDLK_UP:
+    case Direction::up:
       return -dy;
-    default:
+    case Direction::down:
       return dy;
   }
+  return dy;
 }
 
-int _secondary_delta(SDL_Keycode key, int dx, int dy) {
-  return horizontal(key) ? std::abs(dy) : std::abs(dx);
+int _secondary_delta(Direction direction, int dx, int dy) {
+  return horizontal(direction) ? std::abs(dy) : std::abs(dx);
 }
 
 int move_rect_focus(const std::vector<Rect>& rects, std::optional<int> current_index,
-                    SDL_Keycode key) {
+                    Direction direction) {
   const int n = static_cast<int>(rects.size());
   if (n == 0) return 0;
   int current = current_index.value_or(0);
@@ -65,17 +65,17 @@ int move_rect_focus(const std::vector<Rect>& rects, std::optional<int> current_i
     const ScreenPos p = _rect_center(rects[i]);
     const int dx = p.x - c.x;
     const int dy = p.y - c.y;
-    if (!_direction_matches(key, dx, dy)) continue;
-    const Score score{_primary_delta(key, dx, dy), _secondary_delta(key, dx, dy),
+    if (!_direction_matches(direction, dx, dy)) continue;
+    const Score score{_primary_delta(direction, dx, dy), _secondary_delta(direction, dx, dy),
                       std::hypot(static_cast<double>(dx), static_cast<double>(dy)), i};
     if (!best || score < *best) best = score;
   }
   if (best) return std::get<3>(*best);
 
   // Nothing lies that way: stay in the extreme column or row, nearest across the axis.
-  auto along = [&](const ScreenPos& p) { return horizontal(key) ? p.x : p.y; };
-  auto across = [&](const ScreenPos& p) { return horizontal(key) ? p.y : p.x; };
-  const bool towards_max = key == SDLK_RIGHT || key == SDLK_DOWN;
+  auto along = [&](const ScreenPos& p) { return horizontal(direction) ? p.x : p.y; };
+  auto across = [&](const ScreenPos& p) { return horizontal(direction) ? p.y : p.x; };
+  const bool towards_max = direction == Direction::right || direction == Direction::down;
   int extreme = along(_rect_center(rects[0]));
   for (const auto& r : rects) {
     const int v = along(_rect_center(r));

@@ -7,21 +7,22 @@
 #include <optional>
 #include <vector>
 
+#include "core/input.h"
 #include "core/types.h"
 
 namespace nuriham {
 
 ScreenPos _rect_center(const Rect& r);
-// Whether (dx, dy) from the current centre lies strictly on the key's side.
-bool _direction_matches(SDL_Keycode key, int dx, int dy);
-// Distance along the key's axis, and the offset across it.
-int _primary_delta(SDL_Keycode key, int dx, int dy);
-int _secondary_delta(SDL_Keycode key, int dx, int dy);
+// Whether (dx, dy) from the current centre lies strictly on the direction's side.
+bool _direction_matches(Direction direction, int dx, int dy);
+// Distance along the direction's axis, and the offset across it.
+int _primary_delta(Direction direction, int dx, int dy);
+int _secondary_delta(Direction direction, int dx, int dy);
 
-// The index the arrow key (SDLK_LEFT/RIGHT/UP/DOWN) moves the focus to; an
-// absent or out-of-range current index counts as 0, an empty list gives 0.
+// The index an arrow key's direction moves the focus to; an absent or
+// out-of-range current index counts as 0, an empty list gives 0.
 int move_rect_focus(const std::vector<Rect>& rects, std::optional<int> current_index,
-                    SDL_Keycode key);
+                    Direction direction);
 
 // The ring around rect: grown by padding on every side, an outline of the
 // given width lying inside the ring's edge.
