@@ -7,6 +7,7 @@
 
 #include "game/game.h"
 #include "render/surface_draw.h"
+#include "support/play_by_moves.h"
 
 namespace nuriham {
 namespace {
@@ -30,25 +31,35 @@ std::unique_ptr<Game> make_game() {
   return std::make_unique<Game>(o, RandomEngine(3));
 }
 
+using testing::play_game_by_moves;
+using testing::play_level_by_moves;
+using testing::start_level_by_moves;
+
+// Whether a timed frame runs the update before its draw. A frame drawn
+// without its update keeps the feedback countdown where it is, so that every
+// such frame shows the toast.
+enum class Update { run, skip };
+
 // Times update + draw (which presents) of a game set up by `prepare`; the
 // first frame, which fills the caches, is drawn before timing starts.
 template <class Prepare, class EachFrame>
-void run_frames(benchmark::State& state, Prepare prepare, EachFrame each_frame) {
+void run_frames(benchmark::State& state, Prepare prepare, EachFrame each_frame,
+                Update update = Update::run) {
   auto game = make_game();
   prepare(*game);
-  each_frame(*game);
-  game->update();
-  game->draw();
-  for (auto _ : state) {
+  auto frame = [&] {
     each_frame(*game);
-    game->update();
+    if (update == Update::run) game->update();
     game->draw();
-  }
+  };
+  frame();
+  for (auto _ : state) frame();
 }
 
 template <class Prepare>
-void run_frames(benchmark::State& state, Prepare prepare) {
-  run_frames(state, prepare, [](Game&) {});
+void run_frames(benchmark::State& state, Prepare prepare, Update update = Update::run) {
+  run_frames(
+      state, prepare, [](Game&) {}, update);
 }
 
 void BM_Floor(benchmark::State& state) {
@@ -67,8 +78,8 @@ void BM_Menu(benchmark::State& state) {
 
 void BM_Guide(benchmark::State& state) {
   run_frames(state, [&](Game& g) {
-    g.state = GameState::LICENSE;
-    g.license_scroll_offset = static_cast<int>(state.range(0));
+    g.handle_input(Input::of(Input::Kind::guide));
+    g.handle_input(Input::wheel_turn(-static_cast<int>(state.range(0))));
   });
 }
 
@@ -76,17 +87,16 @@ void BM_Study(benchmark::State& state) {
   run_frames(state, [&](Game& g) {
     // Levels 1-5 list three words, 16-20 six.
     if (state.range(0) == 6) {
-      for (int i = 0; i < 15; ++i) g.levels().next_level();
-      g._go_next_level();
+      start_level_by_moves(g, 15);
     } else {
-      g._start_new_game();
+      g.start_new_game();
     }
   });
 }
 
 void to_question(Game& g) {
-  g._start_new_game();
-  while (g.level_study_active()) g._advance_study();
+  g.start_new_game();
+  while (g.level_study_active()) g.advance_study();
 }
 
 void BM_Question(benchmark::State& state) { run_frames(state, to_question); }
@@ -96,31 +106,28 @@ void BM_QuestionToast(benchmark::State& state) {
       state,
       [](Game& g) {
         to_question(g);
-        g._handle_choice(0);
+        g.handle_choice(0);
       },
-      // Keep the countdown running so that every frame shows the toast.
-      [](Game& g) { g.feedback_timer = FEEDBACK_DURATION; });
+      Update::skip);
 }
 
 void BM_LevelSummary(benchmark::State& state) {
   run_frames(state, [](Game& g) {
-    g.summary_lines = {"이번 단계 점수 5 / 6"};
-    g.state = GameState::LEVEL_COMPLETE;
+    g.start_new_game();
+    play_level_by_moves(g, [](int n) { return n == 0; });  // 5 of 6 right
   });
 }
 
 void BM_FinalSummary(benchmark::State& state) {
   run_frames(state, [](Game& g) {
-    g.total_score = 171;
-    g.total_trials = 180;
-    g.state = GameState::GAME_COMPLETE;
+    play_game_by_moves(g, [](int n) { return n % 20 == 19; });  // 171 of 180 right
   });
 }
 
 // A question whose texts have not been drawn before (the first frame of every
 // new question): the text cache is emptied before each frame.
 void BM_QuestionUncached(benchmark::State& state) {
-  run_frames(state, to_question, [](Game& g) { g.ui_renderer->text_cache.clear(); });
+  run_frames(state, to_question, [](Game& g) { g.ui_renderer().text_cache.clear(); });
 }
 
 BENCHMARK(BM_Floor);

@@ -53,10 +53,10 @@ int main() {
   };
   push_key(SDLK_SPACE);
   frame();
-  while (game.state != GameState::GAME_COMPLETE && frames < 100000) {
-    if (game.state == GameState::PLAYING) {
+  while (game.state() != GameState::GAME_COMPLETE && frames < 100000) {
+    if (game.state() == GameState::PLAYING) {
       push_key(SDLK_RETURN);  // past the list, or the focused (first) answer
-    } else if (game.state == GameState::LEVEL_COMPLETE) {
+    } else if (game.state() == GameState::LEVEL_COMPLETE) {
       push_key(SDLK_SPACE);
     }
     frame();
@@ -65,8 +65,8 @@ int main() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::cout << "whole_game_frames=" << frames << "\n"
-            << "whole_game_state=" << state_value(game.state) << "\n"
+            << "whole_game_state=" << state_value(game.state()) << "\n"
             << "mean_frame_cpu_us=" << (frames > 0 ? cpu * 1e6 / frames : 0.0) << "\n"
             << "peak_rss_kb=" << usage.ru_maxrss << "\n";
-  return game.state == GameState::GAME_COMPLETE ? 0 : 1;
+  return game.state() == GameState::GAME_COMPLETE ? 0 : 1;
 }

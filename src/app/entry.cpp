@@ -34,10 +34,7 @@ void run_desktop(const std::function<std::unique_ptr<ChoiceGame>()>& make_game) 
     // Falls through to the clean-up; the process still ends normally.
   }
   if (game) {
-    try {
-      game->_finish_session("stopped");
-    } catch (...) {
-    }
+    game->finish_session("stopped");
     game->shutdown();
   }
   SDL_Quit();

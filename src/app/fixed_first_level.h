@@ -57,10 +57,12 @@ class FixedFirstLevel final : public LevelManagerContract {
   LevelManagerAdapter<LevelManager&> view_;
 };
 
-// Puts the fixed level 1 into the game's level manager.
-inline void install_fixed_first_level(Game& game) {
-  LevelManager& levels = game.levels();
-  game.level_manager = std::make_unique<FixedFirstLevel>(std::move(game.level_manager), levels);
+// The wrapper that gives a game the fixed level 1:
+// Game(options, rng, fixed_first_level()).
+inline Game::LevelsWrapper fixed_first_level() {
+  return [](std::unique_ptr<LevelManagerContract> own, LevelManager& levels) {
+    return std::make_unique<FixedFirstLevel>(std::move(own), levels);
+  };
 }
 
 }  // namespace nuriham

@@ -2,10 +2,11 @@
 // version, the test page one that fixes the content of level 1.
 #pragma once
 
+#include "game/game.h"
+
 namespace nuriham {
 
-class Game;
-
-void install_web_test_hooks(Game& game);
+// How the browser entry's game gets its levels: as they are, or wrapped.
+Game::LevelsWrapper web_levels_hook();
 
 }  // namespace nuriham

@@ -55,7 +55,7 @@ std::string records_dir() { return SessionLogger::default_log_dir().string(); }
 
 const char* records_path() {
   static const std::string path =
-      SessionLogger(std::string(Game::SESSION_NAME)).file_path().string();
+      SessionLogger(std::string(Game::CONSTANTS.SESSION_NAME)).file_path().string();
   return path.c_str();
 }
 
@@ -135,12 +135,7 @@ void persist_records() { nuriham_persist_records(records_path()); }
 int on_app_event(void* userdata, SDL_Event* event) {
   if (event->type != SDL_APP_TERMINATING) return 1;
   auto* run = static_cast<WebRun*>(userdata);
-  if (run->game) {
-    try {
-      run->game->_finish_session("stopped");
-    } catch (...) {
-    }
-  }
+  if (run->game) run->game->finish_session("stopped");
   persist_records();
   return 1;
 }
@@ -150,10 +145,7 @@ void finish(WebRun* run) {
   emscripten_cancel_main_loop();
   SDL_DelEventWatch(on_app_event, run);
   if (run->game) {
-    try {
-      run->game->_finish_session("stopped");
-    } catch (...) {
-    }
+    run->game->finish_session("stopped");
     run->game->shutdown();
   }
   SDL_Quit();
@@ -168,11 +160,9 @@ void frame(void* arg) {
   bool running = true;
   try {
     Game& game = *run->game;
-    running = game.handle_events();
-    game.ops.update();
-    game.ops.draw();
-    if (run->session_was_active && !game.session_active) persist_records();
-    run->session_was_active = game.session_active;
+    running = game.step();
+    if (run->session_was_active && !game.session_active()) persist_records();
+    run->session_was_active = game.session_active();
   } catch (...) {
     finish(run);
     throw;
@@ -190,9 +180,8 @@ void run_web() {
     EngineOptions options;
     // The page's animation frames pace the loop; the engine must not sleep.
     options.pace_frames = false;
-    run->game = std::make_unique<Game>(std::move(options));
-    install_web_test_hooks(*run->game);
-    apply_web_dom_overlay(*run->game, "morvik_30");
+    run->game = std::make_unique<Game>(std::move(options), std::nullopt, web_levels_hook());
+    apply_web_dom_overlay(*run->game);
     SDL_AddEventWatch(on_app_event, run);
   } catch (...) {
     finish(run);
@@ -227,10 +216,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int nuriham_answer_focus() {
   const nuriham::WebRun* run = nuriham::current_run;
   if (run == nullptr || !run->game) return -1;
   const nuriham::Game& game = *run->game;
-  const bool question = (game.state == GameState::PLAYING || game.state == GameState::FEEDBACK) &&
-                        !game.level_study_active() && !game.study_phase;
-  const int index = game.keyboard_focus_index;
-  if (!question || index < 0 || index >= static_cast<int>(game.option_rects.size())) return -1;
+  const bool question =
+      (game.state() == GameState::PLAYING || game.state() == GameState::FEEDBACK) &&
+      !game.level_study_active() && !game.study_phase();
+  const int index = game.keyboard_focus_index();
+  if (!question || index < 0 || index >= static_cast<int>(game.option_rects().size())) return -1;
   return index;
 }
 

@@ -2,6 +2,6 @@
 
 namespace nuriham {
 
-void install_web_test_hooks(Game&) {}
+Game::LevelsWrapper web_levels_hook() { return {}; }
 
 }  // namespace nuriham

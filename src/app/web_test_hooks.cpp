@@ -4,6 +4,6 @@
 
 namespace nuriham {
 
-void install_web_test_hooks(Game& game) { install_fixed_first_level(game); }
+Game::LevelsWrapper web_levels_hook() { return fixed_first_level(); }
 
 }  // namespace nuriham

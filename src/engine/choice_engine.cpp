@@ -1,3 +1,4 @@
+// The engine's construction, frame loop and transitions.
 #include "engine/choice_engine.h"
 
 #include <SDL_image.h>
@@ -6,20 +7,18 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/input_events.h"
-#include "render/keyboard_nav.h"
-
 namespace nuriham {
 
-ChoiceGame::ChoiceGame(ClassConstants constants_, std::unique_ptr<LevelManagerContract> lm,
-                       EngineOptions options_)
-    : constants(constants_),
-      options(std::move(options_)),
-      settings(options.settings),
-      is_web(options.is_web),
-      clock(options.pace_frames),
-      level_manager(std::move(lm)),
-      session_logger(std::string(constants.SESSION_NAME), options.log_dir, options.session_clock) {
+ChoiceGame::ChoiceGame(ClassConstants constants, std::unique_ptr<LevelManagerContract> lm,
+                       EngineOptions options)
+    : constants_(constants),
+      options_(std::move(options)),
+      presentation_(presentation_for(options_.is_web)),
+      clock_(options_.pace_frames),
+      level_manager_(std::move(lm)),
+      session_logger_(std::string(constants_.SESSION_NAME), options_.log_dir,
+                      options_.session_clock),
+      session_records_(options_.session_fallback_dir) {
   setup_display_environment();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
@@ -28,280 +27,217 @@ ChoiceGame::ChoiceGame(ClassConstants constants_, std::unique_ptr<LevelManagerCo
   if (TTF_WasInit() == 0) TTF_Init();
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 
-  const Uint32 flags = is_web ? 0 : SDL_WINDOW_RESIZABLE;
-  const std::string caption(constants.CAPTION);
+  const Uint32 flags = presentation_.resizable_window ? SDL_WINDOW_RESIZABLE : 0;
+  const std::string caption(constants_.CAPTION);
   window_.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 settings.SCREEN_WIDTH, settings.SCREEN_HEIGHT, flags));
+                                 settings().SCREEN_WIDTH, settings().SCREEN_HEIGHT, flags));
   if (!window_ || screen() == nullptr) {
     throw std::runtime_error(std::string("window: ") + SDL_GetError());
   }
   SDL_SetWindowTitle(window_.get(), caption.c_str());
-
-  ui_renderer =
-      std::make_unique<UIRenderer>([this] { return screen(); }, language_manager, settings);
-  ops.update = [this] { update(); };
-  ops.draw = [this] { draw(); };
+  ui_renderer_ =
+      std::make_unique<UIRenderer>([this] { return screen(); }, language_manager_, settings());
 }
 
 ChoiceGame::~ChoiceGame() { shutdown(); }
-
-SDL_Surface* ChoiceGame::screen() const {
-  return window_ ? SDL_GetWindowSurface(window_.get()) : nullptr;
-}
 
 void ChoiceGame::shutdown() {
   if (!sdl_up_) return;
   sdl_up_ = false;
   // Fonts must close before the TrueType library goes away.
+  presenter_.reset();
   study_fonts_.clear();
-  ui_renderer.reset();
+  ui_renderer_.reset();
   window_.reset();
   if (TTF_WasInit() != 0) TTF_Quit();
   IMG_Quit();
   SDL_Quit();
 }
 
-bool ChoiceGame::level_study_active() const {
-  return !study_screens.empty() && study_index < static_cast<int>(study_screens.size());
+SDL_Surface* ChoiceGame::screen() const {
+  return window_ ? SDL_GetWindowSurface(window_.get()) : nullptr;
 }
+
+void ChoiceGame::attach_presenter(std::unique_ptr<FramePresenter> presenter) {
+  presenter_ = std::move(presenter);
+}
+
+bool ChoiceGame::level_study_active() const {
+  return !study_screens_.empty() && study_index_ < static_cast<int>(study_screens_.size());
+}
+
+// ---- frame loop ----
 
 void ChoiceGame::run() {
   bool running = true;
   do {
-    running = handle_events();
-    ops.update();
-    ops.draw();
-    clock.tick(FPS);
+    running = step();
+    clock_.tick(FPS);
   } while (running);
   shutdown();
 }
 
 bool ChoiceGame::step() {
   const bool running = handle_events();
-  ops.update();
-  ops.draw();
+  update();
+  draw();
   return running;
+}
+
+void ChoiceGame::update() {
+  if (presenter_) presenter_->before_update(*this);
+  if (feedback_timer_ > 0) {
+    --feedback_timer_;
+    if (feedback_timer_ == 0 && state_ == GameState::FEEDBACK) advance_after_feedback();
+  }
 }
 
 // ---- transitions ----
 
-void ChoiceGame::_layout(int option_count) {
-  const int W = settings.SCREEN_WIDTH;
-  const int H = settings.SCREEN_HEIGHT;
-  const int C = constants.OPTION_COLUMNS;
+void ChoiceGame::layout(int option_count) {
+  const int W = settings().SCREEN_WIDTH;
+  const int H = settings().SCREEN_HEIGHT;
+  const int C = constants_.OPTION_COLUMNS;
   const int board_width = std::min(1120, W - 80);
   const int board_x = (W - board_width) / 2;
-  board_rect = Rect{board_x, 130, board_width, 280};
-  prompt_rect = board_rect.inflate(-56, -56);
+  board_rect_ = Rect{board_x, 130, board_width, 280};
+  prompt_rect_ = board_rect_.inflate(-56, -56);
   const int rows = std::max(1, (option_count + C - 1) / C);
   const int gap = 24;
   const int button_width = (board_width - gap * (C - 1)) / C;
   const int room = H - 410 - 64;
   const int button_height = std::max(88, std::min(126, (room - gap * (rows - 1)) / rows));
   const int top = 410 + 26;
-  option_rects.clear();
+  option_rects_.clear();
   for (int i = 0; i < option_count; ++i) {
     const int row = i / C;
     const int column = i % C;
-    option_rects.push_back(Rect{board_x + column * (button_width + gap),
-                                top + row * (button_height + gap), button_width, button_height});
+    option_rects_.push_back(Rect{board_x + column * (button_width + gap),
+                                 top + row * (button_height + gap), button_width, button_height});
   }
 }
 
 void ChoiceGame::start_level(int level_index) {
-  _ensure_session_started();
-  level_manager->start_level(level_index);
-  study_screens = level_manager->study_screens();
-  study_index = 0;
-  _prepare_trial();
+  ensure_session_started();
+  level_manager_->start_level(level_index);
+  study_screens_ = level_manager_->study_screens();
+  study_index_ = 0;
+  prepare_trial();
 }
 
-void ChoiceGame::_prepare_trial() {
-  const ChoiceTrial& trial = level_manager->get_current_trial();
-  _layout(static_cast<int>(trial.options.size()));
-  keyboard_focus_index = 0;
-  pending_advance = false;
-  study_phase = !trial.study_text.empty();
-  state = GameState::PLAYING;
+void ChoiceGame::prepare_trial() {
+  const ChoiceTrial& trial = level_manager_->get_current_trial();
+  layout(static_cast<int>(trial.options.size()));
+  keyboard_focus_index_ = 0;
+  pending_advance_ = false;
+  study_phase_ = !trial.study_text.empty();
+  state_ = GameState::PLAYING;
 }
 
-void ChoiceGame::_advance_study() { ++study_index; }
-
-void ChoiceGame::_set_feedback(std::string_view message_key, Color color) {
-  feedback_text = language_manager.get_text(message_key);
-  feedback_color = color;
-  feedback_timer = is_web ? std::min(FEEDBACK_DURATION, FPS) : FEEDBACK_DURATION;
-}
-
-void ChoiceGame::_handle_choice(int option_index) {
-  if (state != GameState::PLAYING || study_phase || level_study_active()) return;
-  if (option_index < 0 || option_index >= static_cast<int>(option_rects.size())) return;
-  const bool correct = level_manager->check_answer(option_index);
-  ++total_trials;
-  if (correct) {
-    ++total_score;
-    session_logger.increment("correct_actions");
-    _set_feedback("correct", COLORS.SUCCESS);
-  } else {
-    session_logger.increment("wrong_actions");
-    _set_feedback("wrong", COLORS.ERROR);
-  }
-  session_logger.set_metric("score", total_score);
-  pending_advance = true;
-  state = GameState::FEEDBACK;
-}
-
-void ChoiceGame::update() {
-  if (feedback_timer > 0) {
-    --feedback_timer;
-    if (feedback_timer == 0 && state == GameState::FEEDBACK) _advance_after_feedback();
-  }
-}
-
-void ChoiceGame::_advance_after_feedback() {
-  if (!pending_advance) {
-    state = GameState::PLAYING;
-    return;
-  }
-  if (level_manager->next_trial()) {
-    _prepare_trial();
-    return;
-  }
-  const LevelInfo info = level_manager->get_level_info();
-  summary_lines = {"이번 단계 점수 " + std::to_string(info.score) + " / " +
-                   std::to_string(info.total_questions)};
-  if (level_manager->is_last_level()) {
-    state = GameState::GAME_COMPLETE;
-    _finish_session("completed");
-  } else {
-    state = GameState::LEVEL_COMPLETE;
-  }
-}
-
-void ChoiceGame::_start_new_game() {
-  total_score = 0;
-  total_trials = 0;
-  start_level(0);
-}
-
-void ChoiceGame::_go_next_level() {
-  level_manager->next_level();
-  start_level(level_manager->current_level());
-}
-
-// ---- session hooks ----
-
-void ChoiceGame::_ensure_session_started() {
-  if (session_active) return;
-  session_records.start(session_logger, language_manager.get_current_language());
-  session_active = true;
-}
-
-void ChoiceGame::_finish_session(const std::string& status) {
-  if (!session_active) return;
-  // Never throws: a row that cannot be written anywhere is held and written
-  // with the next one, and the session ends either way.
-  session_records.finish(session_logger, status);
-  session_active = false;
-}
-
-// ---- input ----
-
-bool ChoiceGame::handle_events() {
-  for (const Input& input : read_input_batch(screen(), options.canvas_metrics)) {
-    if (!handle_input(input)) return false;
-  }
-  return true;
-}
-
-bool ChoiceGame::handle_input(const Input& input) {
-  const bool answering = state == GameState::PLAYING && !level_study_active() && !study_phase;
-  switch (input.kind) {
-    case Input::Kind::quit:
-      _finish_session("stopped");
-      return false;
-    case Input::Kind::press:
-      _pointer_pressed(input.pos);
-      break;
-    case Input::Kind::guide:
-      if (state == GameState::MENU) state = GameState::LICENSE;
-      break;
-    case Input::Kind::back:
-      if (state == GameState::LICENSE) {
-        state = GameState::MENU;
-      } else if (state == GameState::PLAYING || state == GameState::FEEDBACK) {
-        _finish_session("stopped");
-        state = GameState::MENU;
-      }
-      break;
-    case Input::Kind::move:
-      if (answering) {
-        keyboard_focus_index = move_rect_focus(option_rects, keyboard_focus_index, input.direction);
-      }
-      break;
-    case Input::Kind::wheel:
-      if (state == GameState::LICENSE) {
-        license_scroll_offset = std::max(0, license_scroll_offset - input.wheel_steps);
-      }
-      break;
-    case Input::Kind::confirm:
-      switch (state) {
-        case GameState::MENU:
-          _start_new_game();
-          break;
-        case GameState::PLAYING:
-          if (!pass_study()) _handle_choice(keyboard_focus_index);
-          break;
-        case GameState::LEVEL_COMPLETE:
-          _go_next_level();
-          break;
-        case GameState::GAME_COMPLETE:
-          state = GameState::MENU;
-          break;
-        default:
-          break;
-      }
-      break;
-  }
-  return true;
-}
+void ChoiceGame::advance_study() { ++study_index_; }
 
 bool ChoiceGame::pass_study() {
+  if (state_ != GameState::PLAYING) return false;
   if (level_study_active()) {
-    _advance_study();
+    advance_study();
     return true;
   }
-  if (study_phase) {
-    study_phase = false;
+  if (study_phase_) {
+    study_phase_ = false;
     return true;
   }
   return false;
 }
 
-void ChoiceGame::_pointer_pressed(ScreenPos pos) {
-  switch (state) {
-    case GameState::MENU:
-      _start_new_game();
-      break;
-    case GameState::PLAYING:
-      if (pass_study()) break;
-      for (int i = 0; i < static_cast<int>(option_rects.size()); ++i) {
-        if (option_rects[i].contains(pos.x, pos.y)) {
-          _handle_choice(i);
-          break;
-        }
-      }
-      break;
-    case GameState::LEVEL_COMPLETE:
-      _go_next_level();
-      break;
-    case GameState::GAME_COMPLETE:
-    case GameState::LICENSE:
-      state = GameState::MENU;
-      break;
-    case GameState::FEEDBACK:
-      break;
+void ChoiceGame::set_feedback(std::string_view message_key, Color color) {
+  feedback_text_ = language_manager_.get_text(message_key);
+  feedback_color_ = color;
+  feedback_timer_ = presentation_.feedback_frames;
+}
+
+void ChoiceGame::handle_choice(int option_index) {
+  if (state_ != GameState::PLAYING || study_phase_ || level_study_active()) return;
+  if (option_index < 0 || option_index >= static_cast<int>(option_rects_.size())) return;
+  const bool correct = level_manager_->check_answer(option_index);
+  ++total_trials_;
+  if (correct) {
+    ++total_score_;
+    session_logger_.increment("correct_actions");
+    set_feedback("correct", COLORS.SUCCESS);
+  } else {
+    session_logger_.increment("wrong_actions");
+    set_feedback("wrong", COLORS.ERROR);
   }
+  session_logger_.set_metric("score", total_score_);
+  pending_advance_ = true;
+  state_ = GameState::FEEDBACK;
+}
+
+void ChoiceGame::advance_after_feedback() {
+  if (!pending_advance_) {
+    state_ = GameState::PLAYING;
+    return;
+  }
+  if (level_manager_->next_trial()) {
+    prepare_trial();
+    return;
+  }
+  const LevelInfo info = level_manager_->get_level_info();
+  summary_lines_ = {"이번 단계 점수 " + std::to_string(info.score) + " / " +
+                    std::to_string(info.total_questions)};
+  if (level_manager_->is_last_level()) {
+    state_ = GameState::GAME_COMPLETE;
+    finish_session("completed");
+  } else {
+    state_ = GameState::LEVEL_COMPLETE;
+  }
+}
+
+void ChoiceGame::start_new_game() {
+  total_score_ = 0;
+  total_trials_ = 0;
+  start_level(0);
+}
+
+void ChoiceGame::go_next_level() {
+  level_manager_->next_level();
+  start_level(level_manager_->current_level());
+}
+
+void ChoiceGame::reset_start_fields() {
+  total_score_ = 0;
+  total_trials_ = 0;
+  license_scroll_offset_ = 0;
+  summary_lines_.clear();
+  feedback_text_.clear();
+  feedback_timer_ = 0;
+}
+
+void ChoiceGame::go_menu() {
+  // On a level summary a session is under way; on the final summary it was
+  // finished when the summary was reached, and the guide has none.
+  if (state_ != GameState::MENU && state_ != GameState::GAME_COMPLETE) finish_session("stopped");
+  license_scroll_offset_ = 0;
+  feedback_text_.clear();
+  feedback_timer_ = 0;
+  summary_lines_.clear();
+  state_ = GameState::MENU;
+}
+
+// ---- session hooks ----
+
+void ChoiceGame::ensure_session_started() noexcept {
+  if (session_active_) return;
+  session_records_.start(session_logger_, language_manager_.get_current_language());
+  session_active_ = true;
+}
+
+void ChoiceGame::finish_session(const std::string& status) noexcept {
+  if (!session_active_) return;
+  // A row that cannot be written anywhere is held and written with the next
+  // one, and the session ends either way.
+  session_records_.finish(session_logger_, status);
+  session_active_ = false;
 }
 
 }  // namespace nuriham

@@ -2,15 +2,19 @@
 // frame loop, the game states and their transitions, input dispatch, and the
 // drawing of the study and question screens.
 //
-// A game derives from ChoiceGame, hands its three class constants and its
-// level manager to the constructor, and adds nothing else.
+// A game derives from ChoiceGame, hands its class constants and its level
+// manager to the constructor, and adds nothing else. The game's state is the
+// engine's own: it changes only through the moves below, which keys, presses,
+// the browser page and tests use alike, and everything else reads it through
+// the const accessors.
+//
+// Where the code lives: transitions in choice_engine.cpp, input in
+// input_dispatch.cpp, drawing in play_screens.cpp.
 #pragma once
 
 #include <SDL.h>
 
-#include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,148 +24,207 @@
 
 #include "core/input.h"
 #include "core/language.h"
+#include "core/platform_id.h"
 #include "core/settings.h"
 #include "core/types.h"
 #include "engine/frame_clock.h"
+#include "engine/frame_presenter.h"
 #include "engine/level_contract.h"
+#include "engine/presentation.h"
 #include "engine/web_content.h"
 #include "platform/display.h"
 #include "platform/fonts.h"
 #include "platform/pointer.h"
 #include "platform/sdl_handles.h"
+#include "render/screens.h"
 #include "render/ui.h"
 #include "session/session_log.h"
 #include "session/session_records.h"
 
 namespace nuriham {
 
-struct WebDomOverlay;  // the browser page overlay, installed from outside
-
 // What a run may fix from outside: the window and type sizes, whether it
-// behaves as the browser build, frame pacing, where session rows go, the
-// session clock and the page's canvas metrics.
+// behaves as the browser build, frame pacing, where session rows go (and
+// where they go when that place cannot be written), the session clock and the
+// page's canvas metrics.
 struct EngineOptions {
   Settings settings = load_settings();
   bool is_web = IS_WEB_PLATFORM;
   bool pace_frames = true;
   std::optional<std::filesystem::path> log_dir;
   SessionLogger::Clock session_clock;
+  SessionRecords::DirProvider session_fallback_dir = user_session_log_dir;
   CanvasMetricsProvider canvas_metrics = _get_web_canvas_metrics;
+};
+
+// A game's class constants; the defaults are the engine's own.
+struct ClassConstants {
+  std::string_view CAPTION = "인지 훈련";         // window title
+  std::string_view SESSION_NAME = "choice_game";  // names the game's sessions and log file
+  int OPTION_COLUMNS = 2;                         // columns of answer buttons
 };
 
 class ChoiceGame {
  public:
-  struct ClassConstants {
-    std::string_view CAPTION;
-    std::string_view SESSION_NAME;
-    int OPTION_COLUMNS;
-  };
-  static constexpr std::string_view CAPTION = "인지 훈련";
-  static constexpr std::string_view SESSION_NAME = "choice_game";
-  static constexpr int OPTION_COLUMNS = 2;
-
+  // Opens the window (SDL must be running: platform/sdl_runtime.h) and the
+  // renderer's fonts; the game starts in the menu. Throws std::runtime_error
+  // when the window cannot be opened.
   ChoiceGame(ClassConstants constants, std::unique_ptr<LevelManagerContract> level_manager,
              EngineOptions options = {});
   virtual ~ChoiceGame();
   ChoiceGame(const ChoiceGame&) = delete;
   ChoiceGame& operator=(const ChoiceGame&) = delete;
 
-  const ClassConstants constants;
-  const EngineOptions options;
-  const Settings settings;
-  const bool is_web;
+  // ---- the frame loop ----
 
-  // The window's current drawing surface (it follows the window when resized).
-  SDL_Surface* screen() const;
-  SDL_Window* window() const { return window_.get(); }
-
-  FrameClock clock;
-  LanguageManager language_manager;
-  std::unique_ptr<LevelManagerContract> level_manager;
-  std::unique_ptr<UIRenderer> ui_renderer;
-  GameState state = GameState::MENU;
-  int feedback_timer = 0;
-  std::string feedback_text;
-  Color feedback_color = COLORS.SUCCESS;
-  std::vector<Rect> option_rects;
-  int keyboard_focus_index = 0;
-  std::vector<std::string> summary_lines;
-  int license_scroll_offset = 0;
-  int total_score = 0;
-  int total_trials = 0;
-  bool pending_advance = false;
-  bool study_phase = false;
-  std::vector<ChoiceStudyScreen> study_screens;
-  int study_index = 0;
-  SessionLogger session_logger;
-  bool session_active = false;
-  // Finishes sessions so that a log that cannot be written never stops the game.
-  SessionRecords session_records;
-  std::vector<WebContentBlock> _web_content_blocks;
-  Rect board_rect;
-  Rect prompt_rect;
-
-  // The per-frame update and draw go through these slots, which start as the
-  // engine's own; the browser overlay wraps them.
-  struct FrameOperations {
-    std::function<void()> update;
-    std::function<void()> draw;
-  };
-  FrameOperations ops;
-  // Set only in the browser build, by apply_web_dom_overlay.
-  std::shared_ptr<WebDomOverlay> web_overlay;
-
-  bool level_study_active() const;
-
-  // Frame loop.
+  // Frames paced to FPS until the window is closed.
   void run();
   // One frame without pacing: events, update, draw. False once the window is closed.
   bool step();
   // Handles every pending input in order; false when the window was closed.
   bool handle_events();
-  // Handles one input; false when it closes the window.
+  // Handles one input; false when it closes the window (the session under
+  // way is finished as "stopped").
   bool handle_input(const Input& input);
+  // The presenter's turn, then the feedback countdown.
   void update();
+  // Draws and presents the frame of the current state.
   void draw();
 
-  // Transitions.
+  // ---- the game's moves ----
+
+  // Totals to 0, then level index 0.
+  void start_new_game();
   void start_level(int level_index);
-  void _advance_study();
-  void _prepare_trial();
-  void _layout(int option_count);
-  void _set_feedback(std::string_view message_key, Color color);
-  void _handle_choice(int option_index);
-  void _advance_after_feedback();
-  void _start_new_game();
-  void _go_next_level();
-  void _pointer_pressed(ScreenPos pointer_pos);
-
-  // Session hooks.
-  void _ensure_session_started();
-  void _finish_session(const std::string& status);
-
-  // Play screens.
-  void _draw_gameplay();
-  void _draw_study_screen();
-  void _draw_center_text(const Rect& rect, const std::string& text, const Font& font, int font_size,
-                         int weight = 800);
-  void _reset_web_content_blocks();
-  void _add_web_content_block(const Rect& rect, const std::string& text,
-                              std::vector<BlockField> extra);
-  std::vector<WebContentBlock> _build_web_content_blocks() const;
+  // The next study screen of the level.
+  void advance_study();
+  // In play, passes a pending study screen or else the trial's study text;
+  // false when neither is shown (the answers are).
+  bool pass_study();
+  // Answers the current trial; ignored outside the answering phase and for
+  // an index outside the buttons.
+  void handle_choice(int option_index);
+  void go_next_level();
+  // A press at a screen position: the screen's one action, or on the answer
+  // buttons the answer under it.
+  void pointer_pressed(ScreenPos pointer_pos);
+  // The page's start: totals, guide scroll, summary and feedback cleared, so
+  // that nothing of an earlier game carries over (start_level(0) follows).
+  void reset_start_fields();
+  // The page's way back to the menu from a summary or the guide: the session
+  // under way (a level summary's) is finished as "stopped", and the guide
+  // scroll, the feedback and the summary are cleared.
+  void go_menu();
+  // Session hooks: a session is started unless one is under way; a session
+  // under way is finished with the status and its row written. A row that
+  // cannot be written anywhere never stops the game.
+  void ensure_session_started() noexcept;
+  void finish_session(const std::string& status) noexcept;
 
   // Closes fonts, the window and SDL; a second call does nothing.
   void shutdown();
 
+  // Attaches the presenter for the rest of the game's life, before the first frame.
+  void attach_presenter(std::unique_ptr<FramePresenter> presenter);
+
+  // ---- what the frame shows ----
+
+  GameState state() const { return state_; }
+  bool level_study_active() const;
+  bool study_phase() const { return study_phase_; }
+  const std::vector<ChoiceStudyScreen>& study_screens() const { return study_screens_; }
+  int study_index() const { return study_index_; }
+  int feedback_timer() const { return feedback_timer_; }
+  const std::string& feedback_text() const { return feedback_text_; }
+  Color feedback_color() const { return feedback_color_; }
+  const std::vector<Rect>& option_rects() const { return option_rects_; }
+  int keyboard_focus_index() const { return keyboard_focus_index_; }
+  const Rect& board_rect() const { return board_rect_; }
+  const Rect& prompt_rect() const { return prompt_rect_; }
+  const std::vector<std::string>& summary_lines() const { return summary_lines_; }
+  int license_scroll_offset() const { return license_scroll_offset_; }
+  int total_score() const { return total_score_; }
+  int total_trials() const { return total_trials_; }
+  bool session_active() const { return session_active_; }
+  const SessionLogger& session_logger() const { return session_logger_; }
+  const LevelManagerContract& level_manager() const { return *level_manager_; }
+  const LanguageManager& language_manager() const { return language_manager_; }
+  const ClassConstants& constants() const { return constants_; }
+  const Settings& settings() const { return options_.settings; }
+  bool is_web() const { return options_.is_web; }
+  // The frame's web content blocks (browser build), as a copy.
+  std::vector<WebContentBlock> build_web_content_blocks() const;
+
+  // The renderer, whose fonts the play screens borrow.
+  const UIRenderer& ui_renderer() const { return *ui_renderer_; }
+  UIRenderer& ui_renderer() { return *ui_renderer_; }
+  // The window's current drawing surface (it follows the window when resized).
+  SDL_Surface* screen() const;
+  SDL_Window* window() const { return window_.get(); }
+
  private:
-  // In play: passes a pending study screen or the study text; false when answering.
-  bool pass_study();
+  friend struct ChoiceGameTestSeam;  // tests only: states that play cannot reach
+
+  // Transitions (choice_engine.cpp).
+  void prepare_trial();
+  void layout(int option_count);
+  void set_feedback(std::string_view message_key, Color color);
+  void advance_after_feedback();
+
+  // Input (input_dispatch.cpp).
+  void confirm();
+  void back();
+  void open_guide();
+  void move_focus(Direction direction);
+  void scroll_guide(int wheel_steps);
+
+  // Drawing (play_screens.cpp).
+  void draw_frame(SDL_Surface* s);
+  void draw_gameplay();
+  void draw_study_screen();
+  void draw_center_text(const Rect& rect, const std::string& text, const Font& font, int font_size,
+                        int weight = 800);
+  void reset_web_content_blocks();
+  void add_web_content_block(const Rect& rect, const std::string& text,
+                             std::vector<BlockField> extra);
+  // The screens drawn this frame: the presenter's, else the renderer's.
+  Screens& screens();
   // Fonts asked for by size on the study screen, kept between frames.
   const Font& study_font(int size);
 
-  WindowPtr window_;
+  const ClassConstants constants_;
+  const EngineOptions options_;
+  const Presentation presentation_;
   bool sdl_up_ = false;
+  WindowPtr window_;
+  FrameClock clock_;
+  LanguageManager language_manager_;
+  std::unique_ptr<LevelManagerContract> level_manager_;
+  std::unique_ptr<UIRenderer> ui_renderer_;
   std::map<int, Font> study_fonts_;
+  std::unique_ptr<FramePresenter> presenter_;
+
+  GameState state_ = GameState::MENU;
+  int feedback_timer_ = 0;
+  std::string feedback_text_;
+  Color feedback_color_ = COLORS.SUCCESS;
+  std::vector<Rect> option_rects_;
+  int keyboard_focus_index_ = 0;
+  std::vector<std::string> summary_lines_;
+  int license_scroll_offset_ = 0;
+  int total_score_ = 0;
+  int total_trials_ = 0;
+  bool pending_advance_ = false;
+  bool study_phase_ = false;
+  std::vector<ChoiceStudyScreen> study_screens_;
+  int study_index_ = 0;
+  SessionLogger session_logger_;
+  bool session_active_ = false;
+  // Finishes sessions so that a log that cannot be written never stops the game.
+  SessionRecords session_records_;
+  std::vector<WebContentBlock> web_content_blocks_;
+  Rect board_rect_;
+  Rect prompt_rect_;
 };
 
 }  // namespace nuriham

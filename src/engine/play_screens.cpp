@@ -47,8 +47,8 @@ namespace {
 // The study board: the question board's column, down to 110 pixels above the
 // bottom of the screen.
 Rect study_board(const ChoiceGame& g) {
-  const Rect& b = g.board_rect;
-  return Rect{b.left(), b.top(), b.width, g.settings.SCREEN_HEIGHT - b.top() - 110};
+  const Rect& b = g.board_rect();
+  return Rect{b.left(), b.top(), b.width, g.settings().SCREEN_HEIGHT - b.top() - 110};
 }
 
 // Parts of the frame that the engine's own panels paint opaquely whatever
@@ -56,7 +56,7 @@ Rect study_board(const ChoiceGame& g) {
 // rounded rims. Clearing them first would only be overwritten.
 std::vector<Rect> opaque_panel_areas(const ChoiceGame& g) {
   std::vector<Rect> areas;
-  if (g.state != GameState::PLAYING && g.state != GameState::FEEDBACK) return areas;
+  if (g.state() != GameState::PLAYING && g.state() != GameState::FEEDBACK) return areas;
   auto add = [&](const Rect& panel, int radius) {
     const Rect inside = panel.inflate(-2 * radius, -2 * radius);
     if (inside.width > 0 && inside.height > 0) areas.push_back(inside);
@@ -65,9 +65,9 @@ std::vector<Rect> opaque_panel_areas(const ChoiceGame& g) {
     add(study_board(g), 24);
     return areas;
   }
-  add(g.board_rect, 24);
-  if (!g.study_phase) {
-    for (const Rect& r : g.option_rects) add(r, 18);
+  add(g.board_rect(), 24);
+  if (!g.study_phase()) {
+    for (const Rect& r : g.option_rects()) add(r, 18);
   }
   return areas;
 }
@@ -79,82 +79,95 @@ void blit_centered(SDL_Surface* s, const SDL_Surface* image, int cx, int cy) {
 
 }  // namespace
 
+Screens& ChoiceGame::screens() {
+  if (presenter_) {
+    if (Screens* own = presenter_->screens()) return *own;
+  }
+  return *ui_renderer_;
+}
+
 void ChoiceGame::draw() {
-  _reset_web_content_blocks();
-  SDL_Surface* s = screen();
-  if (s == nullptr) return;
+  if (presenter_) presenter_->before_draw(*this);
+  reset_web_content_blocks();
+  if (SDL_Surface* s = screen()) {
+    draw_frame(s);
+    SDL_UpdateWindowSurface(window_.get());
+  }
+  if (presenter_) presenter_->after_draw(*this);
+}
+
+void ChoiceGame::draw_frame(SDL_Surface* s) {
   fill_rect_except(s, Rect{0, 0, s->w, s->h}, opaque_panel_areas(*this), COLORS.BACKGROUND);
-  switch (state) {
+  switch (state_) {
     case GameState::MENU:
-      ui_renderer->draw_menu();
+      screens().draw_menu();
       break;
     case GameState::PLAYING:
     case GameState::FEEDBACK:
-      _draw_gameplay();
-      if (feedback_timer > 0) ui_renderer->draw_feedback(feedback_text, feedback_color);
+      draw_gameplay();
+      if (feedback_timer_ > 0) screens().draw_feedback(feedback_text_, feedback_color_);
       break;
     case GameState::LEVEL_COMPLETE:
-      ui_renderer->draw_level_complete(summary_lines, false);
+      // Never the last level's: after it comes the final summary.
+      screens().draw_level_complete(summary_lines_, false);
       break;
     case GameState::GAME_COMPLETE:
-      ui_renderer->draw_game_complete(
-          {"전체 점수 " + std::to_string(total_score) + " / " + std::to_string(total_trials)});
+      screens().draw_game_complete(
+          {"전체 점수 " + std::to_string(total_score_) + " / " + std::to_string(total_trials_)});
       break;
     case GameState::LICENSE:
-      ui_renderer->draw_license(license_scroll_offset);
+      screens().draw_license(license_scroll_offset_);
       break;
   }
-  SDL_UpdateWindowSurface(window_.get());
 }
 
-void ChoiceGame::_draw_gameplay() {
+void ChoiceGame::draw_gameplay() {
   if (level_study_active()) {
-    _draw_study_screen();
+    draw_study_screen();
     return;
   }
-  const ChoiceTrial& trial = level_manager->get_current_trial();
-  const LevelInfo info = level_manager->get_level_info();
-  const LanguageManager& lang = language_manager;
-  const int M = settings.FONT_SIZE_MEDIUM;
-  const int S = settings.FONT_SIZE_SMALL;
-  ui_renderer->draw_top_bar(
-      {lang.get_text("level") + " " + std::to_string(info.level),
-       lang.get_text("question") + " " + std::to_string(info.question) + " / " +
-           std::to_string(info.total_questions)},
-      lang.get_text(study_phase ? "study_now" : "pick_answer"),
-      UIRenderer::Lines{lang.get_text("score") + " " + std::to_string(info.score)});
+  const ChoiceTrial& trial = level_manager_->get_current_trial();
+  const LevelInfo info = level_manager_->get_level_info();
+  const LanguageManager& lang = language_manager_;
+  const int M = settings().FONT_SIZE_MEDIUM;
+  const int S = settings().FONT_SIZE_SMALL;
+  screens().draw_top_bar({lang.get_text("level") + " " + std::to_string(info.level),
+                          lang.get_text("question") + " " + std::to_string(info.question) + " / " +
+                              std::to_string(info.total_questions)},
+                         lang.get_text(study_phase_ ? "study_now" : "pick_answer"),
+                         Screens::Lines{lang.get_text("score") + " " + std::to_string(info.score)});
 
   SDL_Surface* s = screen();
-  TextCache* cache = &ui_renderer->text_cache;
-  const Font& font_medium = ui_renderer->font_medium;
-  draw_panel(s, board_rect, COLORS.WHITE, COLORS.PANEL_BORDER, 24, 2);
+  TextCache* cache = &ui_renderer_->text_cache;
+  const Font& font_medium = ui_renderer_->font_medium;
+  draw_panel(s, board_rect_, COLORS.WHITE, COLORS.PANEL_BORDER, 24, 2);
 
   std::optional<SharedSurface> picture;
   if (!trial.image.empty()) {
-    picture = load_icon(trial.image, std::min(300, board_rect.height - 24));
+    picture = load_icon(trial.image, std::min(300, board_rect_.height - 24));
   }
   if (picture) {
-    blit_centered(s, picture->get(), board_rect.centerx(), board_rect.centery());
+    blit_centered(s, picture->get(), board_rect_.centerx(), board_rect_.centery());
   } else {
     // Also the fallback of a picture that cannot be loaded: the prompt as
     // text (in the browser build as a content block, so it is not lost).
-    _draw_center_text(prompt_rect, trial.prompt, font_medium, M);
+    draw_center_text(prompt_rect_, trial.prompt, font_medium, M);
   }
 
-  if (study_phase) {
-    const Rect study_box{board_rect.left(), board_rect.bottom() + 26, board_rect.width,
+  if (study_phase_) {
+    const Rect study_box{board_rect_.left(), board_rect_.bottom() + 26, board_rect_.width,
                          static_cast<int>(M * 2.2)};
     draw_panel(s, study_box, COLORS.SOFT_BLUE, COLORS.PANEL_BORDER, 18, 2);
-    _draw_center_text(study_box, trial.study_text, font_medium, M);
-    const Rect hint{board_rect.left(), study_box.bottom() + 18, board_rect.width,
+    draw_center_text(study_box, trial.study_text, font_medium, M);
+    const Rect hint{board_rect_.left(), study_box.bottom() + 18, board_rect_.width,
                     static_cast<int>(S * 1.8)};
-    _draw_center_text(hint, lang.get_text("study_continue"), ui_renderer->font_small, S, 700);
+    draw_center_text(hint, lang.get_text("study_continue"), ui_renderer_->font_small, S, 700);
     return;  // answers wait until the study text is dismissed
   }
 
   const bool pictures = trial.option_images && !trial.option_images->empty();
-  for (std::size_t i = 0; i < option_rects.size(); ++i) {
-    const Rect& rect = option_rects[i];
+  for (std::size_t i = 0; i < option_rects_.size(); ++i) {
+    const Rect& rect = option_rects_[i];
     if (pictures) {
       draw_panel(s, rect, COLORS.WHITE, COLORS.PANEL_BORDER, 18, 3);
       if (i < trial.option_images->size()) {
@@ -166,29 +179,33 @@ void ChoiceGame::_draw_gameplay() {
       continue;
     }
     const std::string& option = i < trial.options.size() ? trial.options[i] : std::string();
-    draw_button(s, rect, is_web ? std::string_view() : std::string_view(option), font_medium,
-                COLORS.WHITE, COLORS.PANEL_BORDER, COLORS.BLACK, cache);
-    _add_web_content_block(rect, option,
-                           {{"fontSize", M},
-                            {"fontWeight", 800},
-                            {"color", COLORS.BLACK},
-                            {"paddingX", 14},
-                            {"paddingY", 8},
-                            {"lineHeight", 1.15}});
+    // On the page the label is a content block over an empty button.
+    draw_button(s, rect,
+                presentation_.texts_on_page ? std::string_view() : std::string_view(option),
+                font_medium, COLORS.WHITE, COLORS.PANEL_BORDER, COLORS.BLACK, cache);
+    add_web_content_block(rect, option,
+                          {{"fontSize", M},
+                           {"fontWeight", 800},
+                           {"color", COLORS.BLACK},
+                           {"paddingX", 14},
+                           {"paddingY", 8},
+                           {"lineHeight", 1.15}});
   }
-  if (keyboard_focus_index >= 0 && keyboard_focus_index < static_cast<int>(option_rects.size())) {
-    draw_rect_focus(s, option_rects[static_cast<std::size_t>(keyboard_focus_index)], COLORS.ACCENT);
+  if (keyboard_focus_index_ >= 0 &&
+      keyboard_focus_index_ < static_cast<int>(option_rects_.size())) {
+    draw_rect_focus(s, option_rects_[static_cast<std::size_t>(keyboard_focus_index_)],
+                    COLORS.ACCENT);
   }
 }
 
-void ChoiceGame::_draw_study_screen() {
-  const ChoiceStudyScreen& study = study_screens[static_cast<std::size_t>(study_index)];
-  const LevelInfo info = level_manager->get_level_info();
-  const LanguageManager& lang = language_manager;
-  ui_renderer->draw_top_bar({lang.get_text("level") + " " + std::to_string(info.level)},
-                            lang.get_text("study_now"),
-                            UIRenderer::Lines{std::to_string(study_index + 1) + " / " +
-                                              std::to_string(study_screens.size())});
+void ChoiceGame::draw_study_screen() {
+  const ChoiceStudyScreen& study = study_screens_[static_cast<std::size_t>(study_index_)];
+  const LevelInfo info = level_manager_->get_level_info();
+  const LanguageManager& lang = language_manager_;
+  screens().draw_top_bar({lang.get_text("level") + " " + std::to_string(info.level)},
+                         lang.get_text("study_now"),
+                         Screens::Lines{std::to_string(study_index_ + 1) + " / " +
+                                        std::to_string(study_screens_.size())});
 
   SDL_Surface* s = screen();
   const Rect board = study_board(*this);
@@ -197,14 +214,14 @@ void ChoiceGame::_draw_study_screen() {
   std::optional<SharedSurface> icon;
   if (!study.image.empty()) icon = load_icon(study.image, 260);
   const StudyLineLayout layout = study_line_layout(
-      settings, board.height, !study.title.empty(),
+      settings(), board.height, !study.title.empty(),
       icon ? std::optional<int>((*icon)->h) : std::nullopt, static_cast<int>(study.lines.size()));
   const Font& line_font = study_font(layout.line_size);
 
   int y = board.top() + 26;
   if (!study.title.empty()) {
     const Rect title{board.left() + 24, y, board.width - 48, layout.text_line};
-    _draw_center_text(title, study.title, ui_renderer->font_medium, settings.FONT_SIZE_MEDIUM);
+    draw_center_text(title, study.title, ui_renderer_->font_medium, settings().FONT_SIZE_MEDIUM);
     y = title.bottom() + 10;
   }
   if (icon) {
@@ -213,46 +230,48 @@ void ChoiceGame::_draw_study_screen() {
     y = at.bottom() + 14;
   }
   for (const std::string& line : study.lines) {
-    _draw_center_text(Rect{board.left() + 30, y, board.width - 60, layout.line_step}, line,
-                      line_font, layout.line_size);
+    draw_center_text(Rect{board.left() + 30, y, board.width - 60, layout.line_step}, line,
+                     line_font, layout.line_size);
     y += layout.line_step;
   }
   const Rect hint{board.left(), board.bottom() + 16, board.width, layout.hint_height};
-  _draw_center_text(hint, lang.get_text("study_continue"), ui_renderer->font_small,
-                    settings.FONT_SIZE_SMALL, 700);
+  draw_center_text(hint, lang.get_text("study_continue"), ui_renderer_->font_small,
+                   settings().FONT_SIZE_SMALL, 700);
 }
 
-void ChoiceGame::_draw_center_text(const Rect& rect, const std::string& text, const Font& font,
-                                   int font_size, int weight) {
-  if (is_web) {
-    _add_web_content_block(rect, text,
-                           {{"fontSize", font_size},
-                            {"fontWeight", weight},
-                            {"color", COLORS.BLACK},
-                            {"paddingX", 16},
-                            {"paddingY", 10},
-                            {"lineHeight", 1.25}});
+// The play screens' one text: on the page a content block, in the window
+// wrapped text (font_size and weight then unused).
+void ChoiceGame::draw_center_text(const Rect& rect, const std::string& text, const Font& font,
+                                  int font_size, int weight) {
+  if (presentation_.texts_on_page) {
+    add_web_content_block(rect, text,
+                          {{"fontSize", font_size},
+                           {"fontWeight", weight},
+                           {"color", COLORS.BLACK},
+                           {"paddingX", 16},
+                           {"paddingY", 10},
+                           {"lineHeight", 1.25}});
     return;
   }
   draw_wrapped_text(screen(), text, font, COLORS.BLACK, rect, 8, "center",
-                    &ui_renderer->text_cache);
+                    &ui_renderer_->text_cache);
 }
 
-void ChoiceGame::_reset_web_content_blocks() { _web_content_blocks.clear(); }
+void ChoiceGame::reset_web_content_blocks() { web_content_blocks_.clear(); }
 
-void ChoiceGame::_add_web_content_block(const Rect& rect, const std::string& text,
-                                        std::vector<BlockField> extra) {
-  if (!is_web || text.empty()) return;
+void ChoiceGame::add_web_content_block(const Rect& rect, const std::string& text,
+                                       std::vector<BlockField> extra) {
+  if (!presentation_.texts_on_page || text.empty()) return;
   WebContentBlock block{rect.x, rect.y, rect.width, rect.height, text, {}};
   for (auto& [name, value] : extra) {
     if (name == "color" || name == "bgColor" || name == "borderColor") value = _css_color(value);
     block.extra.emplace_back(std::move(name), std::move(value));
   }
-  _web_content_blocks.push_back(std::move(block));
+  web_content_blocks_.push_back(std::move(block));
 }
 
-std::vector<WebContentBlock> ChoiceGame::_build_web_content_blocks() const {
-  return _web_content_blocks;
+std::vector<WebContentBlock> ChoiceGame::build_web_content_blocks() const {
+  return web_content_blocks_;
 }
 
 const Font& ChoiceGame::study_font(int size) {

@@ -147,13 +147,6 @@ UIRenderer::UIRenderer(std::function<SDL_Surface*()> screen_source, const Langua
   large_line = font_large.line_size();
   medium_line = font_medium.line_size();
   small_line = font_small.line_size();
-  ops.draw_menu = [this] { menu_impl(); };
-  ops.draw_license = [this](int offset) { license_impl(offset); };
-  ops.draw_feedback = [this](const std::string& t, Color c) { feedback_impl(t, c); };
-  ops.draw_level_complete = [this](const Lines& l, bool last) { level_complete_impl(l, last); };
-  ops.draw_game_complete = [this](const Lines& l) { game_complete_impl(l); };
-  ops.draw_top_bar = [this](const Lines& l, const std::optional<std::string>& c,
-                            const std::optional<Lines>& r) { top_bar_impl(l, c, r); };
 }
 
 Rect UIRenderer::_center_text(const Font& font, std::string_view text, int center_y, Color color) {
@@ -166,7 +159,7 @@ Rect UIRenderer::_center_text(const Font& font, std::string_view text, int cente
   return at;
 }
 
-void UIRenderer::menu_impl() {
+void UIRenderer::draw_menu() {
   SDL_Surface* s = screen();
   const int H = settings.SCREEN_HEIGHT;
   const MenuLayout m = menu_layout(H, large_line, medium_line, small_line);
@@ -186,7 +179,7 @@ void UIRenderer::menu_impl() {
   blit_alpha(*image, s, text_rect.x, text_rect.y);
 }
 
-void UIRenderer::top_bar_impl(const Lines& left, const std::optional<std::string>& center,
+void UIRenderer::draw_top_bar(const Lines& left, const std::optional<std::string>& center,
                               const std::optional<Lines>& right) {
   SDL_Surface* s = screen();
   const int W = settings.SCREEN_WIDTH;
@@ -222,7 +215,7 @@ void UIRenderer::top_bar_impl(const Lines& left, const std::optional<std::string
   }
 }
 
-void UIRenderer::feedback_impl(const std::string& text, Color color) {
+void UIRenderer::draw_feedback(const std::string& text, Color color) {
   SDL_Surface* s = screen();
   const TextImage image = render_text(text, font_medium, color, &text_cache);
   const int w = image ? image->w : 0;
@@ -233,12 +226,12 @@ void UIRenderer::feedback_impl(const std::string& text, Color color) {
   if (image) blit_alpha(*image, s, at.x, at.y);
 }
 
-void UIRenderer::level_complete_impl(const Lines& lines, bool is_last_level) {
+void UIRenderer::draw_level_complete(const Lines& lines, bool is_last_level) {
   _draw_overlay_summary(lang.get_text("complete"), COLORS.SUCCESS, lines,
                         is_last_level ? "press_space" : "next_level");
 }
 
-void UIRenderer::game_complete_impl(const Lines& lines) {
+void UIRenderer::draw_game_complete(const Lines& lines) {
   _draw_overlay_summary(lang.get_text("all_complete"), COLORS.SUCCESS, lines, "menu");
 }
 
@@ -264,7 +257,7 @@ int UIRenderer::license_band_top() const {
   return title.bottom() + 20;
 }
 
-void UIRenderer::license_impl(int scroll_offset) {
+void UIRenderer::draw_license(int scroll_offset) {
   SDL_Surface* s = screen();
   const int W = settings.SCREEN_WIDTH;
   const int H = settings.SCREEN_HEIGHT;

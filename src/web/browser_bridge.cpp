@@ -57,11 +57,11 @@ void BrowserOverlayBridge::sync(const JsonValue& payload) {
   PageUi* page = page_object();
   if (page == nullptr) return;
   std::string text = json_encode(payload);
-  if (_cache && *_cache == text) return;
+  if (cache_ && *cache_ == text) return;
   // Recorded before the call: a text the page failed to take is not offered again.
-  _cache = text;
+  cache_ = text;
   try {
-    page->set_state(*_cache);
+    page->set_state(*cache_);
   } catch (...) {
   }
 }

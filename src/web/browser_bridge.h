@@ -22,13 +22,14 @@ class BrowserOverlayBridge {
   void sync(const JsonValue& payload);
 
   // The JSON text last handed to the page.
-  std::optional<std::string> _cache;
+  const std::optional<std::string>& cache() const { return cache_; }
 
  private:
   PageUi* page_object();
 
   bool is_web_;
   std::shared_ptr<PageUi> page_;
+  std::optional<std::string> cache_;
 };
 
 }  // namespace nuriham

@@ -10,7 +10,7 @@ namespace {
 JsonArray text_array(const Lines& lines) {
   JsonArray out;
   out.reserve(lines.size());
-  for (const auto& line : lines) out.emplace_back(_safe_text(line));
+  for (const auto& line : lines) out.emplace_back(safe_text(line));
   return out;
 }
 
@@ -28,64 +28,37 @@ bool is_dialog_state(GameState s) {
 
 }  // namespace
 
-std::string _safe_text(const std::optional<std::string>& value) { return value.value_or(""); }
+std::string safe_text(const std::optional<std::string>& value) { return value.value_or(""); }
 
 // ---- page actions ----
 
-void _reset_start_fields(ChoiceGame& game) {
-  game.total_score = 0;
-  game.total_trials = 0;
-  game.license_scroll_offset = 0;
-  game.summary_lines.clear();
-  game.feedback_text.clear();
-  game.feedback_timer = 0;
-}
-
-void _go_menu(ChoiceGame& game) {
-  if (game.state != GameState::MENU && game.state != GameState::GAME_COMPLETE) {
-    try {
-      game._finish_session("stopped");
-    } catch (...) {
-      // The way back to the menu does not depend on the log being written.
-    }
-  }
-  game.license_scroll_offset = 0;
-  game.feedback_text.clear();
-  game.feedback_timer = 0;
-  game.summary_lines.clear();
-  game.state = GameState::MENU;
-}
-
-void _advance_level(ChoiceGame& game) {
-  game.level_manager->next_level();
-  game.start_level(game.level_manager->current_level());
-}
-
-void _handle_action(ChoiceGame& game, const std::optional<std::string>& action,
-                    BrowserOverlayBridge& bridge) {
+void handle_action(ChoiceGame& game, const std::optional<std::string>& action,
+                   BrowserOverlayBridge& bridge) {
   if (!action || action->empty()) return;
-  const GameState state = game.state;
+  const GameState state = game.state();
   if (*action == "start" && state == GameState::MENU) {
-    _reset_start_fields(game);
+    // Unlike Space in the menu, nothing of an earlier game carries over (a
+    // toast left running by Escape during the feedback included).
+    game.reset_start_fields();
     game.start_level(0);
     bridge.focus();
   } else if (*action == "next" && state == GameState::LEVEL_COMPLETE) {
-    _advance_level(game);
+    game.go_next_level();
     bridge.focus();
   } else if (*action == "menu" && is_dialog_state(state)) {
-    _go_menu(game);
+    game.go_menu();
     bridge.focus();
   }
 }
 
 // ---- capture ----
 
-ModalRecord _capture_level_complete(const Lines& summary_lines, bool /*is_last_level*/) {
+ModalRecord capture_level_complete(const Lines& summary_lines, bool /*is_last_level*/) {
   ModalRecord m;
   m.modalKicker = "ROUND CLEAR";
   m.modalTitle = "단계를 마쳤습니다";
   m.modalBody = "다음 단계 버튼이나 스페이스바로 계속 진행할 수 있습니다.";
-  for (const auto& line : summary_lines) m.modalLines.push_back(_safe_text(line));
+  for (const auto& line : summary_lines) m.modalLines.push_back(safe_text(line));
   m.primaryAction = "next";
   m.primaryLabel = "다음 단계";
   m.secondaryAction = "menu";
@@ -93,18 +66,18 @@ ModalRecord _capture_level_complete(const Lines& summary_lines, bool /*is_last_l
   return m;
 }
 
-ModalRecord _capture_game_complete(const Lines& summary_lines) {
+ModalRecord capture_game_complete(const Lines& summary_lines) {
   ModalRecord m;
   m.modalKicker = "COMPLETE";
   m.modalTitle = "모든 단계를 마쳤습니다";
   m.modalBody = "메인으로 돌아가면 다시 처음부터 시작할 수 있습니다.";
-  for (const auto& line : summary_lines) m.modalLines.push_back(_safe_text(line));
+  for (const auto& line : summary_lines) m.modalLines.push_back(safe_text(line));
   m.primaryAction = "menu";
   m.primaryLabel = "메인으로";
   return m;
 }
 
-ModalRecord _capture_license() {
+ModalRecord capture_license() {
   ModalRecord m;
   m.modalKicker = "GUIDE";
   m.modalTitle = "게임 안내";
@@ -114,38 +87,55 @@ ModalRecord _capture_license() {
   return m;
 }
 
+void WebDomOverlay::CapturingScreens::draw_license(int /*scroll_offset*/) {
+  capture_.modal = capture_license();
+}
+
+// The colour is dropped: the page tells right from wrong by the text.
+void WebDomOverlay::CapturingScreens::draw_feedback(const std::string& text, Color /*color*/) {
+  capture_.toast = safe_text(text);
+}
+
+void WebDomOverlay::CapturingScreens::draw_level_complete(const Lines& summary_lines,
+                                                          bool is_last_level) {
+  capture_.modal = capture_level_complete(summary_lines, is_last_level);
+}
+
+void WebDomOverlay::CapturingScreens::draw_game_complete(const Lines& summary_lines) {
+  capture_.modal = capture_game_complete(summary_lines);
+}
+
+void WebDomOverlay::CapturingScreens::draw_top_bar(const Lines& left_lines,
+                                                   const std::optional<std::string>& center_line,
+                                                   const std::optional<Lines>& right_lines) {
+  capture_.hud = HeadsUpRecord{left_lines, safe_text(center_line), right_lines.value_or(Lines{})};
+}
+
 // ---- payload ----
 
-JsonValue _content_block_json(const WebContentBlock& block) {
+JsonValue content_block_json(const WebContentBlock& block) {
   JsonObject o{
       {"x", block.x}, {"y", block.y}, {"w", block.w}, {"h", block.h}, {"text", block.text}};
   for (const auto& [name, value] : block.extra) o.emplace_back(name, block_value(value));
   return o;
 }
 
-JsonValue _build_payload(ChoiceGame& game) {
-  static const OverlayCapture no_capture;
-  const OverlayCapture& capture =
-      game.web_overlay ? game.web_overlay->_halvo_overlay_capture : no_capture;
-  const GameState state = game.state;
+JsonValue build_payload(const ChoiceGame& game, const OverlayCapture& capture) {
+  const GameState state = game.state();
   const bool active = state != GameState::MENU && !is_dialog_state(state);
 
   std::optional<ModalRecord> modal = capture.modal;
   if (!modal) {
-    if (state == GameState::LICENSE) modal = _capture_license();
-    if (state == GameState::GAME_COMPLETE) modal = _capture_game_complete({});
-    if (state == GameState::LEVEL_COMPLETE) modal = _capture_level_complete({}, false);
+    if (state == GameState::LICENSE) modal = capture_license();
+    if (state == GameState::GAME_COMPLETE) modal = capture_game_complete({});
+    if (state == GameState::LEVEL_COMPLETE) modal = capture_level_complete({}, false);
   }
   const HeadsUpRecord hud = capture.hud.value_or(HeadsUpRecord{});
 
   JsonArray blocks;
   if (active) {
-    try {
-      for (const auto& block : game._build_web_content_blocks()) {
-        blocks.push_back(_content_block_json(block));
-      }
-    } catch (...) {
-      blocks.clear();
+    for (const auto& block : game.build_web_content_blocks()) {
+      blocks.push_back(content_block_json(block));
     }
   }
 
@@ -158,9 +148,9 @@ JsonValue _build_payload(ChoiceGame& game) {
       {"blockPointer", state == GameState::MENU || modal.has_value()},
       {"leftLines", text_array(hud.left_lines)},
       {"rightLines", text_array(hud.right_lines)},
-      {"centerLine", _safe_text(hud.center_line)},
+      {"centerLine", safe_text(hud.center_line)},
       {"contentBlocks", std::move(blocks)},
-      {"toastText", active ? _safe_text(capture.toast) : std::string()},
+      {"toastText", active ? safe_text(capture.toast) : std::string()},
       {"modalKicker", m.modalKicker},
       {"modalTitle", m.modalTitle},
       {"modalBody", m.modalBody},
@@ -172,51 +162,27 @@ JsonValue _build_payload(ChoiceGame& game) {
   };
 }
 
-// ---- installation ----
+// ---- the presenter ----
 
-ChoiceGame& apply_web_dom_overlay(ChoiceGame& game, std::string_view /*bundle*/,
-                                  std::shared_ptr<PageUi> page) {
-  if (!game.is_web || game.web_overlay) return game;
-  auto overlay = std::make_shared<WebDomOverlay>(game.is_web, std::move(page));
-  WebDomOverlay* o = overlay.get();
-  OverlayCapture* capture = &o->_halvo_overlay_capture;
-  game.web_overlay = std::move(overlay);
+// The overlay is attached only to a game that runs as the browser build.
+WebDomOverlay::WebDomOverlay(std::shared_ptr<PageUi> page) : bridge_(true, std::move(page)) {}
 
-  if (game.ui_renderer) {
-    UIRenderer::Operations& ops = game.ui_renderer->ops;
-    ops.draw_menu = _noop;
-    ops.draw_license = [capture](int) { capture->modal = _capture_license(); };
-    ops.draw_feedback = [capture](const std::string& text, Color) {
-      capture->toast = _safe_text(text);
-    };
-    ops.draw_level_complete = [capture](const Lines& lines, bool is_last_level) {
-      capture->modal = _capture_level_complete(lines, is_last_level);
-    };
-    ops.draw_game_complete = [capture](const Lines& lines) {
-      capture->modal = _capture_game_complete(lines);
-    };
-    ops.draw_top_bar = [capture](const Lines& left, const std::optional<std::string>& center,
-                                 const std::optional<Lines>& right) {
-      capture->hud = HeadsUpRecord{left, _safe_text(center), right.value_or(Lines{})};
-    };
-  }
+void WebDomOverlay::before_update(ChoiceGame& game) {
+  handle_action(game, bridge_.consume_action(), bridge_);
+}
 
-  o->original = game.ops;
-  ChoiceGame* g = &game;
-  game.ops.update = [g, o] {
-    _handle_action(*g, o->bridge.consume_action(), o->bridge);
-    o->original.update();
-  };
-  game.ops.draw = [g, o] {
-    o->_halvo_overlay_capture = OverlayCapture{};
-    try {
-      g->_reset_web_content_blocks();
-    } catch (...) {
-    }
-    o->original.draw();
-    o->bridge.sync(_build_payload(*g));
-  };
-  return game;
+void WebDomOverlay::before_draw(const ChoiceGame& /*game*/) { capture_ = OverlayCapture{}; }
+
+void WebDomOverlay::after_draw(const ChoiceGame& game) {
+  bridge_.sync(build_payload(game, capture_));
+}
+
+WebDomOverlay* apply_web_dom_overlay(ChoiceGame& game, std::shared_ptr<PageUi> page) {
+  if (!game.is_web()) return nullptr;
+  auto overlay = std::make_unique<WebDomOverlay>(std::move(page));
+  WebDomOverlay* installed = overlay.get();
+  game.attach_presenter(std::move(overlay));
+  return installed;
 }
 
 }  // namespace nuriham

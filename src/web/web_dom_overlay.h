@@ -1,19 +1,22 @@
 // The browser overlay: the host page, not the canvas, shows the game's texts.
 //
-// Installed once on the game before the first frame, it swaps the renderer's
-// six screen operations for ones that record what the frame would show, runs
-// one page action before each update, and after each draw sends the page the
-// frame's state object through the bridge.
+// A frame presenter (engine/frame_presenter.h) attached to the game before
+// the first frame. It takes the renderer's six screens over with screens
+// that record what the frame would show instead of drawing it, runs one page
+// action before each update, and after each draw sends the page the frame's
+// state object through the bridge. It drives the game only through the
+// game's public moves.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/choice_engine.h"
+#include "engine/frame_presenter.h"
+#include "render/screens.h"
 #include "web/browser_bridge.h"
 #include "web/json.h"
 #include "web/page_ui.h"
@@ -47,45 +50,69 @@ struct OverlayCapture {
   std::optional<ModalRecord> modal;
 };
 
-struct WebDomOverlay {
-  WebDomOverlay(bool is_web, std::shared_ptr<PageUi> page) : bridge(is_web, std::move(page)) {}
-  BrowserOverlayBridge bridge;
-  OverlayCapture _halvo_overlay_capture;
-  // The game's own update and draw, run inside the wrappers.
-  ChoiceGame::FrameOperations original;
+class WebDomOverlay final : public FramePresenter {
+ public:
+  explicit WebDomOverlay(std::shared_ptr<PageUi> page);
+
+  Screens* screens() override { return &capturing_; }
+  // The page's action of the frame, if any.
+  void before_update(ChoiceGame& game) override;
+  // A fresh capture.
+  void before_draw(const ChoiceGame& game) override;
+  // The frame's state object to the page.
+  void after_draw(const ChoiceGame& game) override;
+
+  // What the last frame drawn would have shown.
+  const OverlayCapture& halvo_overlay_capture() const { return capture_; }
+
+ private:
+  // The six screens, recording into the capture.
+  class CapturingScreens final : public Screens {
+   public:
+    explicit CapturingScreens(OverlayCapture& capture) : capture_(capture) {}
+    void draw_menu() override {}  // the page shows a menu of its own
+    void draw_license(int scroll_offset) override;
+    void draw_feedback(const std::string& text, Color color) override;
+    void draw_level_complete(const Lines& summary_lines, bool is_last_level) override;
+    void draw_game_complete(const Lines& summary_lines) override;
+    void draw_top_bar(const Lines& left_lines, const std::optional<std::string>& center_line,
+                      const std::optional<Lines>& right_lines) override;
+
+   private:
+    OverlayCapture& capture_;
+  };
+
+  BrowserOverlayBridge bridge_;
+  OverlayCapture capture_;
+  CapturingScreens capturing_{capture_};
 };
 
 // No value gives empty text; text is unchanged; an integer gives its digits.
-std::string _safe_text(const std::optional<std::string>& value);
-inline std::string _safe_text(const std::string& value) { return value; }
-inline std::string _safe_text(const char* value) { return value ? value : ""; }
-inline std::string _safe_text(std::int64_t value) { return std::to_string(value); }
-inline std::string _safe_text(int value) { return std::to_string(value); }
-
-// Accepts anything and does nothing.
-inline constexpr auto _noop = [](auto&&...) {};
+std::string safe_text(const std::optional<std::string>& value);
+inline std::string safe_text(const std::string& value) { return value; }
+inline std::string safe_text(const char* value) { return value ? value : ""; }
+inline std::string safe_text(std::int64_t value) { return std::to_string(value); }
+inline std::string safe_text(int value) { return std::to_string(value); }
 
 // Page actions: "start" in the menu, "next" on a level summary, "menu" on a
-// summary or the guide; any other word, or a word in another state, is dropped.
-void _handle_action(ChoiceGame& game, const std::optional<std::string>& action,
-                    BrowserOverlayBridge& bridge);
-void _reset_start_fields(ChoiceGame& game);
-void _go_menu(ChoiceGame& game);
-void _advance_level(ChoiceGame& game);
+// summary or the guide; any other word, or a word in another state, is
+// dropped. An honoured word hands the keyboard focus back to the canvas.
+void handle_action(ChoiceGame& game, const std::optional<std::string>& action,
+                   BrowserOverlayBridge& bridge);
 
-ModalRecord _capture_level_complete(const Lines& summary_lines, bool is_last_level = false);
-ModalRecord _capture_game_complete(const Lines& summary_lines);
-ModalRecord _capture_license();
+ModalRecord capture_level_complete(const Lines& summary_lines, bool is_last_level = false);
+ModalRecord capture_game_complete(const Lines& summary_lines);
+ModalRecord capture_license();
 
-// The state object for the frame just drawn (seventeen keys, in order).
-JsonValue _build_payload(ChoiceGame& game);
-JsonValue _content_block_json(const WebContentBlock& block);
+// The state object for the frame just drawn with this capture (seventeen
+// keys, in order). A dialog state always carries its dialog, even when its
+// screen was not drawn.
+JsonValue build_payload(const ChoiceGame& game, const OverlayCapture& capture);
+JsonValue content_block_json(const WebContentBlock& block);
 
-// Installs the overlay when the game runs as the browser build and returns
-// the same game; otherwise returns it untouched. `bundle` names the game; it
-// only matters for renderers with a game-information screen, which this one
-// lacks.
-ChoiceGame& apply_web_dom_overlay(ChoiceGame& game, std::string_view bundle,
-                                  std::shared_ptr<PageUi> page = window_page_ui());
+// Attaches the overlay when the game runs as the browser build and returns
+// it; otherwise leaves the game untouched and returns null.
+WebDomOverlay* apply_web_dom_overlay(ChoiceGame& game,
+                                     std::shared_ptr<PageUi> page = window_page_ui());
 
 }  // namespace nuriham

@@ -8,10 +8,11 @@
 #include <fstream>
 
 #include "engine/play_screens.h"
-#include "render/icons.h"
 #include "render/ui.h"
+#include "support/engine_seam.h"
 #include "support/game_fixture.h"
 #include "support/pixels.h"
+#include "support/recording_screens.h"
 
 namespace nuriham {
 namespace {
@@ -81,88 +82,51 @@ ChoiceTrial trial_with(std::string study_text = "", std::string image = "") {
 
 // ---- fixture ----
 
-// Records the renderer operations the engine calls, through the renderer's
-// replaceable slots, then lets them draw as before.
-struct Recorder {
-  std::vector<std::string> calls;
-  UIRenderer::Lines top_left;
-  std::optional<std::string> top_centre;
-  std::optional<UIRenderer::Lines> top_right;
-  std::string toast;
-  Color toast_colour;
-  UIRenderer::Lines summary;
-  bool last_level = true;
-  int offset = -1;
-
-  void attach(UIRenderer& ui) {
-    UIRenderer::Operations own = ui.ops;
-    ui.ops.draw_menu = [this, own] {
-      calls.push_back("menu");
-      own.draw_menu();
-    };
-    ui.ops.draw_license = [this, own](int o) {
-      calls.push_back("license");
-      offset = o;
-      own.draw_license(o);
-    };
-    ui.ops.draw_feedback = [this, own](const std::string& t, Color c) {
-      calls.push_back("feedback");
-      toast = t;
-      toast_colour = c;
-      own.draw_feedback(t, c);
-    };
-    ui.ops.draw_level_complete = [this, own](const UIRenderer::Lines& l, bool last) {
-      calls.push_back("level_complete");
-      summary = l;
-      last_level = last;
-      own.draw_level_complete(l, last);
-    };
-    ui.ops.draw_game_complete = [this, own](const UIRenderer::Lines& l) {
-      calls.push_back("game_complete");
-      summary = l;
-      own.draw_game_complete(l);
-    };
-    ui.ops.draw_top_bar = [this, own](const UIRenderer::Lines& l,
-                                      const std::optional<std::string>& c,
-                                      const std::optional<UIRenderer::Lines>& r) {
-      calls.push_back("top_bar");
-      top_left = l;
-      top_centre = c;
-      top_right = r;
-      own.draw_top_bar(l, c, r);
-    };
-  }
-};
-
+// Each test's game, with the screens it asks for recorded as the renderer
+// draws them.
 class PlayScreens : public ::testing::Test {
  protected:
   void start(bool web = false, ScreenSize size = {1440, 900}) {
+    game_.reset();  // one game at a time
+    attach(std::make_unique<Game>(options(web, size), RandomEngine(11)));
+  }
+  // A game of the engine alone, with this game's constants and scripted levels.
+  void start_scripted(ChoiceTrial trial, std::vector<ChoiceStudyScreen> screens = {},
+                      bool web = false, ScreenSize size = {1440, 900}) {
     game_.reset();
+    attach(std::make_unique<ChoiceGame>(
+        Game::CONSTANTS, std::make_unique<ScriptedLevels>(std::move(trial), std::move(screens)),
+        options(web, size)));
+  }
+  EngineOptions options(bool web, ScreenSize size) {
     EngineOptions o = test_options(dir_.path(), size);
     o.is_web = web;
-    game_ = std::make_unique<Game>(o, RandomEngine(11));
-    rec_ = Recorder{};
-    rec_.attach(*game_->ui_renderer);
+    return o;
   }
-  Game& g() { return *game_; }
+  void attach(std::unique_ptr<ChoiceGame> game) {
+    game_ = std::move(game);
+    rec_ = std::make_unique<RecordingScreens>(&game_->ui_renderer());
+    record_screens(*game_, *rec_);
+  }
+  ChoiceGame& g() { return *game_; }
   SDL_Surface* s() { return g().screen(); }
-  // One frame; returns the renderer calls it made.
+  // One frame; returns the screens it asked for.
   std::vector<std::string> frame() {
-    rec_.calls.clear();
+    rec_->calls.clear();
     g().step();
-    return rec_.calls;
+    return rec_->calls;
   }
   void to_question() {
     push_key(SDLK_SPACE);  // menu: new game, study screen
     frame();
     push_key(SDLK_SPACE);  // past the study screen
     frame();
-    ASSERT_EQ(g().state, GameState::PLAYING);
+    ASSERT_EQ(g().state(), GameState::PLAYING);
     ASSERT_FALSE(g().level_study_active());
   }
   std::vector<std::string> block_texts() {
     std::vector<std::string> out;
-    for (const auto& b : g()._build_web_content_blocks()) out.push_back(b.text);
+    for (const auto& b : g().build_web_content_blocks()) out.push_back(b.text);
     return out;
   }
   int count_colour(Color c, Rect region) {
@@ -174,55 +138,54 @@ class PlayScreens : public ::testing::Test {
   }
 
   TempDir dir_;
-  std::unique_ptr<Game> game_;
-  Recorder rec_;
+  std::unique_ptr<ChoiceGame> game_;
+  std::unique_ptr<RecordingScreens> rec_;
 };
 
 using Calls = std::vector<std::string>;
+using Lines = Screens::Lines;
 
 TEST_F(PlayScreens, EachStateDrawsItsScreen) {
   start();
   EXPECT_EQ(frame(), Calls{"menu"});
   push_key(SDLK_i);
   EXPECT_EQ(frame(), Calls{"license"});
-  EXPECT_EQ(rec_.offset, 0);
+  EXPECT_EQ(rec_->offset, 0);
   push_wheel(-3);
   frame();
-  EXPECT_EQ(rec_.offset, 3);
+  EXPECT_EQ(rec_->offset, 3);
   push_key(SDLK_ESCAPE);
   EXPECT_EQ(frame(), Calls{"menu"});
 
   push_key(SDLK_SPACE);
   EXPECT_EQ(frame(), Calls{"top_bar"});  // the study screen
-  EXPECT_EQ(rec_.top_left, UIRenderer::Lines{"단계 1"});
-  EXPECT_EQ(rec_.top_centre, g().language_manager.get_text("study_now"));
-  EXPECT_EQ(rec_.top_right, UIRenderer::Lines{"1 / 1"});
+  EXPECT_EQ(rec_->top_left, Lines{"단계 1"});
+  EXPECT_EQ(rec_->top_centre, g().language_manager().get_text("study_now"));
+  EXPECT_EQ(rec_->top_right, Lines{"1 / 1"});
 
   push_key(SDLK_SPACE);
   EXPECT_EQ(frame(), Calls{"top_bar"});  // the question screen
-  const LevelInfo info = g().level_manager->get_level_info();
-  EXPECT_EQ(rec_.top_left,
-            (UIRenderer::Lines{"단계 1", "문항 1 / " + std::to_string(info.total_questions)}));
-  EXPECT_EQ(rec_.top_centre, g().language_manager.get_text("pick_answer"));
-  EXPECT_EQ(rec_.top_right, UIRenderer::Lines{"점수 0"});
+  const LevelInfo info = g().level_manager().get_level_info();
+  EXPECT_EQ(rec_->top_left, (Lines{"단계 1", "문항 1 / " + std::to_string(info.total_questions)}));
+  EXPECT_EQ(rec_->top_centre, g().language_manager().get_text("pick_answer"));
+  EXPECT_EQ(rec_->top_right, Lines{"점수 0"});
 
-  g().summary_lines = {"이번 단계 점수 5 / 6"};
-  g().state = GameState::LEVEL_COMPLETE;
+  play_level_by_moves(g(), [](int n) { return n == 0; });
+  ASSERT_EQ(g().summary_lines(), Lines{"이번 단계 점수 5 / 6"});
   EXPECT_EQ(frame(), Calls{"level_complete"});
-  EXPECT_EQ(rec_.summary, g().summary_lines);
-  EXPECT_FALSE(rec_.last_level);  // always the "next level" footer
+  EXPECT_EQ(rec_->summary, g().summary_lines());
+  EXPECT_FALSE(rec_->last_level);  // always the "next level" footer
 
-  g().state = GameState::GAME_COMPLETE;
-  g().total_score = 180;
-  g().total_trials = 180;
+  play_game_by_moves(g());
+  ASSERT_EQ(g().state(), GameState::GAME_COMPLETE);
   EXPECT_EQ(frame(), Calls{"game_complete"});
-  EXPECT_EQ(rec_.summary, UIRenderer::Lines{"전체 점수 180 / 180"});
+  EXPECT_EQ(rec_->summary, Lines{"전체 점수 180 / 180"});
 }
 
 TEST_F(PlayScreens, ToastOnlyWhileTheCountdownRuns) {
   start();
   to_question();
-  const int correct = g().level_manager->get_current_trial().correct_index;
+  const int correct = g().level_manager().get_current_trial().correct_index;
   for (int i = 0; i < correct % 2; ++i) push_key(SDLK_RIGHT);
   for (int i = 0; i < correct / 2; ++i) push_key(SDLK_DOWN);
   push_key(SDLK_RETURN);
@@ -230,12 +193,12 @@ TEST_F(PlayScreens, ToastOnlyWhileTheCountdownRuns) {
   for (int i = 0; i < 100; ++i) {
     const Calls calls = frame();
     const bool toast = std::count(calls.begin(), calls.end(), std::string("feedback")) == 1;
-    EXPECT_EQ(toast, g().feedback_timer > 0) << "frame " << i;
+    EXPECT_EQ(toast, g().feedback_timer() > 0) << "frame " << i;
     if (toast) {
       ++toast_frames;
       EXPECT_EQ(calls, (Calls{"top_bar", "feedback"}));  // over the question screen
-      EXPECT_EQ(rec_.toast, g().language_manager.get_text("correct"));
-      EXPECT_EQ(rec_.toast_colour, COLORS.SUCCESS);
+      EXPECT_EQ(rec_->toast, g().language_manager().get_text("correct"));
+      EXPECT_EQ(rec_->toast_colour, COLORS.SUCCESS);
     }
   }
   EXPECT_EQ(toast_frames, 71);
@@ -244,13 +207,13 @@ TEST_F(PlayScreens, ToastOnlyWhileTheCountdownRuns) {
   // started before it runs out still shows the toast until it does.
   push_key(SDLK_RETURN);
   frame();
-  ASSERT_EQ(g().state, GameState::FEEDBACK);
+  ASSERT_EQ(g().state(), GameState::FEEDBACK);
   push_key(SDLK_ESCAPE);
   EXPECT_EQ(frame(), Calls{"menu"});
   push_key(SDLK_SPACE);
   EXPECT_EQ(frame(), (Calls{"top_bar", "feedback"}));
-  EXPECT_EQ(g().state, GameState::PLAYING);
-  while (g().feedback_timer > 0) frame();
+  EXPECT_EQ(g().state(), GameState::PLAYING);
+  while (g().feedback_timer() > 0) frame();
   EXPECT_EQ(frame(), Calls{"top_bar"});
 }
 
@@ -258,7 +221,7 @@ TEST_F(PlayScreens, QuestionScreenPixels) {
   start();
   to_question();
   SDL_Surface* surface = s();
-  const Rect board = g().board_rect;
+  const Rect board = g().board_rect();
   EXPECT_EQ(board, (Rect{160, 130, 1120, 280}));
   EXPECT_EQ(pixel_at(surface, 3, 3), COLORS.BACKGROUND);
   EXPECT_EQ(pixel_at(surface, 1436, 890), COLORS.BACKGROUND);
@@ -269,7 +232,7 @@ TEST_F(PlayScreens, QuestionScreenPixels) {
   EXPECT_EQ(pixel_at(surface, board.left(), board.centery()), COLORS.PANEL_BORDER);
   EXPECT_EQ(pixel_at(surface, board.left() - 1, board.centery()), COLORS.BACKGROUND);
   // Buttons: 3-pixel border.
-  for (const Rect& r : g().option_rects) {
+  for (const Rect& r : g().option_rects()) {
     for (int k = 0; k < 3; ++k)
       EXPECT_EQ(pixel_at(surface, r.left() + k, r.centery()), COLORS.PANEL_BORDER);
     EXPECT_EQ(pixel_at(surface, r.left() + 3, r.centery()), COLORS.WHITE);
@@ -285,7 +248,7 @@ TEST_F(PlayScreens, QuestionScreenPixels) {
            pixel_at(surface, r.left() - 2, r.centery()) == COLORS.BACKGROUND &&
            pixel_at(surface, r.centerx(), r.top() - 7) == COLORS.BACKGROUND;
   };
-  const auto& rects = g().option_rects;
+  const auto& rects = g().option_rects();
   EXPECT_TRUE(ring_on(rects[0]));
   EXPECT_FALSE(ring_on(rects[1]));
   push_key(SDLK_RIGHT);
@@ -296,7 +259,7 @@ TEST_F(PlayScreens, QuestionScreenPixels) {
   const auto dark = [](Color c) { return channel_distance(c, COLORS.BLACK) < 50; };
   const InkBox prompt = ink_box(surface, board.inflate(-6, -6), dark);
   ASSERT_TRUE(prompt.any);
-  const Rect pr = g().prompt_rect;
+  const Rect pr = g().prompt_rect();
   EXPECT_GE(prompt.left, pr.left());
   EXPECT_LE(prompt.right, pr.right());
   EXPECT_GE(prompt.top, pr.top());
@@ -310,13 +273,14 @@ TEST_F(PlayScreens, QuestionScreenPixels) {
   }
 }
 
+// Play keeps the focus on a button; drawing copes with an index off them.
 TEST_F(PlayScreens, FocusIndexOutsideTheButtonsDrawsNoRing) {
   start();
   to_question();
-  g().keyboard_focus_index = 9;
+  ChoiceGameTestSeam::set_keyboard_focus_index(g(), 9);
   frame();
   EXPECT_EQ(count_colour(COLORS.ACCENT, Rect{0, 0, 1440, 900}), 0);
-  g().keyboard_focus_index = 3;
+  ChoiceGameTestSeam::set_keyboard_focus_index(g(), 3);
   frame();
   EXPECT_GT(count_colour(COLORS.ACCENT, Rect{0, 0, 1440, 900}), 100);
 }
@@ -324,12 +288,12 @@ TEST_F(PlayScreens, FocusIndexOutsideTheButtonsDrawsNoRing) {
 TEST_F(PlayScreens, ToastBorderTakesTheFeedbackColour) {
   start();
   to_question();
-  const int wrong = (g().level_manager->get_current_trial().correct_index + 1) % 4;
-  const Rect r = g().option_rects[static_cast<std::size_t>(wrong)];
+  const int wrong = (g().level_manager().get_current_trial().correct_index + 1) % 4;
+  const Rect r = g().option_rects()[static_cast<std::size_t>(wrong)];
   push_mouse(r.centerx(), r.centery());
   frame();
-  ASSERT_EQ(g().state, GameState::FEEDBACK);
-  const int M = g().ui_renderer->medium_line;
+  ASSERT_EQ(g().state(), GameState::FEEDBACK);
+  const int M = g().ui_renderer().medium_line;
   const int centre_y = 900 - M / 2 - 24;
   // Up from the bottom edge along the centre column: background, then the
   // box's 3-pixel frame in the error colour, then white.
@@ -341,8 +305,9 @@ TEST_F(PlayScreens, ToastBorderTakesTheFeedbackColour) {
 
 TEST_F(PlayScreens, SummaryVeilOverTheBackground) {
   start();
-  g().summary_lines = {"이번 단계 점수 6 / 6"};
-  g().state = GameState::LEVEL_COMPLETE;
+  g().start_new_game();
+  play_level_by_moves(g());
+  ASSERT_EQ(g().state(), GameState::LEVEL_COMPLETE);
   frame();
   const Color veil = blended(COLORS.WHITE, 222, COLORS.BACKGROUND);
   EXPECT_LE(channel_distance(pixel_at(s(), 3, 3), veil), 1);
@@ -351,21 +316,20 @@ TEST_F(PlayScreens, SummaryVeilOverTheBackground) {
 }
 
 TEST_F(PlayScreens, StudyPhaseShowsNoButtonsAndNoRing) {
-  start();
-  g().level_manager = std::make_unique<ScriptedLevels>(trial_with("사과는 빨갛습니다"));
+  start_scripted(trial_with("사과는 빨갛습니다"));
   push_key(SDLK_SPACE);
   frame();
-  ASSERT_TRUE(g().study_phase);
-  EXPECT_EQ(rec_.top_centre, g().language_manager.get_text("study_now"));
+  ASSERT_TRUE(g().study_phase());
+  EXPECT_EQ(rec_->top_centre, g().language_manager().get_text("study_now"));
   const Rect full{0, 0, 1440, 900};
   EXPECT_EQ(count_colour(COLORS.ACCENT, full), 0);
-  const Rect last = g().option_rects.back();
+  const Rect last = g().option_rects().back();
   EXPECT_EQ(pixel_at(s(), last.centerx(), last.bottom() - 4), COLORS.BACKGROUND);
   // The study box below the board, in soft blue.
-  EXPECT_EQ(pixel_at(s(), 720, g().board_rect.bottom() + 26 + 4), COLORS.SOFT_BLUE);
+  EXPECT_EQ(pixel_at(s(), 720, g().board_rect().bottom() + 26 + 4), COLORS.SOFT_BLUE);
   push_key(SDLK_SPACE);  // dismiss
   frame();
-  ASSERT_FALSE(g().study_phase);
+  ASSERT_FALSE(g().study_phase());
   EXPECT_GT(count_colour(COLORS.ACCENT, full), 100);
   EXPECT_EQ(pixel_at(s(), last.left(), last.centery()), COLORS.PANEL_BORDER);
 }
@@ -373,7 +337,6 @@ TEST_F(PlayScreens, StudyPhaseShowsNoButtonsAndNoRing) {
 // Every frame writes every pixel of the window: nothing of an earlier frame
 // (here a frame painted over in magenta) shows through, whatever the state.
 TEST_F(PlayScreens, EachFrameCoversTheWholeWindow) {
-  start();
   auto same_after_garbage = [&](const char* what) {
     frame();
     SDL_Surface* surface = s();
@@ -384,6 +347,7 @@ TEST_F(PlayScreens, EachFrameCoversTheWholeWindow) {
     frame();
     EXPECT_EQ(std::memcmp(first.data(), surface->pixels, bytes), 0) << what;
   };
+  start();
   same_after_garbage("menu");
   push_key(SDLK_SPACE);
   same_after_garbage("study screen");
@@ -391,17 +355,19 @@ TEST_F(PlayScreens, EachFrameCoversTheWholeWindow) {
   same_after_garbage("question");
   push_key(SDLK_RETURN);
   same_after_garbage("question with toast");
-  g().summary_lines = {"이번 단계 점수 1 / 6"};
-  g().state = GameState::LEVEL_COMPLETE;
+  run_out_countdown(g());
+  play_level_by_moves(g());
+  ASSERT_EQ(g().state(), GameState::LEVEL_COMPLETE);
   same_after_garbage("level summary");
-  g().state = GameState::LICENSE;
+  g().go_menu();
+  push_key(SDLK_i);
   same_after_garbage("guide");
+  ASSERT_EQ(g().state(), GameState::LICENSE);
   // A study text in place of the answers.
-  g().level_manager = std::make_unique<ScriptedLevels>(trial_with("사과는 빨갛습니다"));
-  g().state = GameState::MENU;
+  start_scripted(trial_with("사과는 빨갛습니다"));
   push_key(SDLK_SPACE);
   same_after_garbage("study phase");
-  ASSERT_TRUE(g().study_phase);
+  ASSERT_TRUE(g().study_phase());
 }
 
 TEST_F(PlayScreens, DrawingFollowsTheWindowSurfaceWhenResized) {
@@ -426,31 +392,31 @@ std::vector<BlockField> fields(int size, int weight, int px, int py, double lh) 
 TEST_F(PlayScreens, DesktopBuildProducesNoBlocks) {
   start(false);
   to_question();
-  EXPECT_TRUE(g()._build_web_content_blocks().empty());
+  EXPECT_TRUE(g().build_web_content_blocks().empty());
 }
 
 TEST_F(PlayScreens, QuestionScreenBlocks) {
   start(true);
   to_question();
-  const ChoiceTrial& trial = g().level_manager->get_current_trial();
-  const auto blocks = g()._build_web_content_blocks();
+  const ChoiceTrial& trial = g().level_manager().get_current_trial();
+  const auto blocks = g().build_web_content_blocks();
   ASSERT_EQ(blocks.size(), 5u);
   EXPECT_EQ(blocks[0],
             (WebContentBlock{188, 158, 1064, 224, trial.prompt, fields(49, 800, 16, 10, 1.25)}));
   for (std::size_t i = 0; i < 4; ++i) {
-    const Rect r = g().option_rects[i];
+    const Rect r = g().option_rects()[i];
     EXPECT_EQ(blocks[i + 1], (WebContentBlock{r.x, r.y, r.width, r.height, trial.options[i],
                                               fields(49, 800, 14, 8, 1.15)}));
   }
   EXPECT_EQ(blocks[1].x, 160);
   EXPECT_EQ(blocks[4].y, 586);
   // The canvas still gets the empty buttons and the ring, but no label text.
-  const Rect r = g().option_rects[0];
+  const Rect r = g().option_rects()[0];
   EXPECT_EQ(pixel_at(s(), r.left(), r.centery()), COLORS.PANEL_BORDER);
   EXPECT_EQ(pixel_at(s(), r.centerx(), r.top() - 4), COLORS.ACCENT);
   const auto dark = [](Color c) { return channel_distance(c, COLORS.BLACK) < 50; };
-  EXPECT_FALSE(ink_box(s(), g().prompt_rect, dark).any);
-  for (const Rect& button : g().option_rects) {
+  EXPECT_FALSE(ink_box(s(), g().prompt_rect(), dark).any);
+  for (const Rect& button : g().option_rects()) {
     EXPECT_FALSE(ink_box(s(), button.inflate(-8, -8), dark).any);
   }
 }
@@ -460,8 +426,8 @@ TEST_F(PlayScreens, StudyScreenBlocksAndTheShrinkingLines) {
   push_key(SDLK_SPACE);
   frame();
   ASSERT_TRUE(g().level_study_active());
-  const ChoiceStudyScreen study = g().study_screens[0];
-  auto blocks = g()._build_web_content_blocks();
+  const ChoiceStudyScreen study = g().study_screens()[0];
+  auto blocks = g().build_web_content_blocks();
   // The game's list ends with a blank line and a hint line: the blank line
   // makes no block but keeps its place.
   ASSERT_EQ(study.lines.size(), 5u);
@@ -477,31 +443,34 @@ TEST_F(PlayScreens, StudyScreenBlocksAndTheShrinkingLines) {
                                             study.lines[i], fields(49, 800, 16, 10, 1.25)}));
   }
 
+  const std::string hint = g().language_manager().get_text("study_continue");
   EXPECT_EQ(blocks.back(),
-            (WebContentBlock{160, 806, 1120, 61, g().language_manager.get_text("study_continue"),
-                             fields(34, 700, 16, 10, 1.25)}));
+            (WebContentBlock{160, 806, 1120, 61, hint, fields(34, 700, 16, 10, 1.25)}));
 
   // Seven lines shrink to a step of 75 at size 50; an empty line takes its
   // step but makes no block.
-  g().study_screens[0].lines = {"사과", "배추", "", "두부", "계란", "우유", "감자"};
+  start_scripted(trial_with(),
+                 {{study.title, {"사과", "배추", "", "두부", "계란", "우유", "감자"}, ""}}, true);
+  push_key(SDLK_SPACE);
   frame();
-  blocks = g()._build_web_content_blocks();
+  ASSERT_TRUE(g().level_study_active());
+  blocks = g().build_web_content_blocks();
   ASSERT_EQ(blocks.size(), 1u + 6u + 1u);
-  EXPECT_EQ(block_texts(),
-            (std::vector<std::string>{study.title, "사과", "배추", "두부", "계란", "우유", "감자",
-                                      g().language_manager.get_text("study_continue")}));
+  EXPECT_EQ(block_texts(), (std::vector<std::string>{study.title, "사과", "배추", "두부", "계란",
+                                                     "우유", "감자", hint}));
   EXPECT_EQ(blocks[1].h, 75);
   EXPECT_EQ(blocks[1].extra[0], (BlockField{"fontSize", 50}));
   EXPECT_EQ(blocks[3].y, 244 + 3 * 75);  // "두부" after the empty line
 }
 
 TEST_F(PlayScreens, StudyScreenLinesAtTheSmallestWindow) {
-  start(true, {1100, 740});
+  start_scripted(
+      trial_with(),
+      {{"오늘 장볼 것을 외워 보세요", {"사과", "배추", "두부", "계란", "우유", "감자"}, ""}}, true,
+      {1100, 740});
   push_key(SDLK_SPACE);
   frame();
-  g().study_screens[0].lines = {"사과", "배추", "두부", "계란", "우유", "감자"};
-  frame();
-  const auto blocks = g()._build_web_content_blocks();
+  const auto blocks = g().build_web_content_blocks();
   ASSERT_EQ(blocks.size(), 8u);
   EXPECT_EQ(blocks[1].h, 64);
   EXPECT_EQ(blocks[1].extra[0], (BlockField{"fontSize", 42}));
@@ -509,14 +478,13 @@ TEST_F(PlayScreens, StudyScreenLinesAtTheSmallestWindow) {
 }
 
 TEST_F(PlayScreens, StudyPhaseBlocksHaveNoAnswers) {
-  start(true);
-  g().level_manager = std::make_unique<ScriptedLevels>(trial_with("사과는 빨갛습니다"));
+  start_scripted(trial_with("사과는 빨갛습니다"), {}, true);
   push_key(SDLK_SPACE);
   frame();
   EXPECT_EQ(block_texts(),
             (std::vector<std::string>{"목록에 있던 것은?", "사과는 빨갛습니다",
-                                      g().language_manager.get_text("study_continue")}));
-  const auto blocks = g()._build_web_content_blocks();
+                                      g().language_manager().get_text("study_continue")}));
+  const auto blocks = g().build_web_content_blocks();
   EXPECT_EQ(blocks[1], (WebContentBlock{160, 436, 1120, 107, "사과는 빨갛습니다",
                                         fields(49, 800, 16, 10, 1.25)}));
   EXPECT_EQ(blocks[2].y, 436 + 107 + 18);
@@ -546,12 +514,11 @@ constexpr Color kRed{220, 30, 30};
 
 TEST_F(PlayScreens, PictureQuestionShowsThePictureInPlaceOfThePrompt) {
   const ProgramIcon icon("play-screens-test-red.png", 400, 200, 0xffdc1e1eu);
-  start();
-  g().level_manager = std::make_unique<ScriptedLevels>(trial_with("", "play-screens-test-red.png"));
+  start_scripted(trial_with("", "play-screens-test-red.png"));
   push_key(SDLK_SPACE);
   frame();
   // Fitted into min(300, 280 - 24) = 256: 256 x 128, centred on the board.
-  const Rect board = g().board_rect;
+  const Rect board = g().board_rect();
   const Rect at = Rect::centered_at(board.centerx(), board.centery(), 256, 128);
   EXPECT_EQ(pixel_at(s(), at.left() + 1, at.top() + 1), kRed);
   EXPECT_EQ(pixel_at(s(), at.right() - 2, at.bottom() - 2), kRed);
@@ -561,21 +528,17 @@ TEST_F(PlayScreens, PictureQuestionShowsThePictureInPlaceOfThePrompt) {
 }
 
 TEST_F(PlayScreens, PictureThatCannotBeLoadedFallsBackToThePromptText) {
-  start();
-  g().level_manager =
-      std::make_unique<ScriptedLevels>(trial_with("", "play-screens-test-missing.png"));
+  start_scripted(trial_with("", "play-screens-test-missing.png"));
   push_key(SDLK_SPACE);
   frame();
-  const InkBox prompt = ink_box(s(), g().prompt_rect, kDark);
+  const InkBox prompt = ink_box(s(), g().prompt_rect(), kDark);
   EXPECT_TRUE(prompt.any);
   // The browser build shows it as the prompt's content block.
-  start(true);
-  g().level_manager =
-      std::make_unique<ScriptedLevels>(trial_with("", "play-screens-test-missing.png"));
+  start_scripted(trial_with("", "play-screens-test-missing.png"), {}, true);
   push_key(SDLK_SPACE);
   frame();
-  ASSERT_FALSE(g()._build_web_content_blocks().empty());
-  EXPECT_EQ(g()._build_web_content_blocks()[0].text, "목록에 있던 것은?");
+  ASSERT_FALSE(g().build_web_content_blocks().empty());
+  EXPECT_EQ(g().build_web_content_blocks()[0].text, "목록에 있던 것은?");
 }
 
 TEST_F(PlayScreens, PictureAnswersArePanelsWithPicturesAndNoLabels) {
@@ -584,13 +547,12 @@ TEST_F(PlayScreens, PictureAnswersArePanelsWithPicturesAndNoLabels) {
   trial.option_images =
       std::vector<std::string>{"play-screens-test-option.png", "play-screens-test-missing.png",
                                "play-screens-test-option.png", "play-screens-test-option.png"};
-  start(true);
-  g().level_manager = std::make_unique<ScriptedLevels>(trial);
+  start_scripted(trial, {}, true);
   push_key(SDLK_SPACE);
   frame();
   // Only the prompt's block: pictures carry no label and no block.
   EXPECT_EQ(block_texts(), std::vector<std::string>{"목록에 있던 것은?"});
-  const auto& rects = g().option_rects;
+  const auto& rects = g().option_rects();
   for (std::size_t i = 0; i < rects.size(); ++i) {
     const Rect r = rects[i];
     for (int k = 0; k < 3; ++k)
@@ -601,85 +563,6 @@ TEST_F(PlayScreens, PictureAnswersArePanelsWithPicturesAndNoLabels) {
     EXPECT_EQ(pixel_at(s(), r.centerx() - 54, r.centery()), i == 1 ? COLORS.WHITE : kRed) << i;
   }
   EXPECT_GT(count_colour(COLORS.ACCENT, Rect{0, 400, 1440, 500}), 100);  // the ring stays
-}
-
-// ---- icons ----
-
-SurfacePtr test_image(int w, int h) {
-  SurfacePtr img(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-  SDL_LockSurface(img.get());
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(img->pixels) + y * img->pitch);
-    for (int x = 0; x < w; ++x) {
-      // Left half: a one-pixel black/white checkerboard; right half: red,
-      // whose right quarter is fully transparent (black underneath).
-      if (x < w / 2) {
-        row[x] = ((x + y) % 2 == 0) ? 0xff000000u : 0xffffffffu;
-      } else {
-        row[x] = x < 3 * w / 4 ? 0xffff0000u : 0x00000000u;
-      }
-    }
-  }
-  SDL_UnlockSurface(img.get());
-  return img;
-}
-
-class Icons : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-    IMG_Init(IMG_INIT_PNG);
-    std::filesystem::create_directories(icons());
-  }
-  void TearDown() override { SDL_Quit(); }
-  std::filesystem::path icons() const { return dir_.path() / "assets" / "icons"; }
-  void save(const std::string& name, int w, int h) {
-    ASSERT_EQ(IMG_SavePNG(test_image(w, h).get(), (icons() / name).string().c_str()), 0);
-  }
-  TempDir dir_;
-};
-
-TEST_F(Icons, ScaledDownToFitSmoothlyAndNeverEnlarged) {
-  save("wide.png", 600, 300);
-  const auto big = load_icon("wide.png", 260, dir_.path());
-  ASSERT_TRUE(big);
-  EXPECT_EQ((*big)->w, 260);
-  EXPECT_EQ((*big)->h, 130);
-  EXPECT_EQ((*big)->format->format, SDL_PIXELFORMAT_ARGB8888);
-  // The checkerboard averages to grey instead of aliasing to black or white.
-  Uint32 p = 0;
-  std::memcpy(&p, static_cast<Uint8*>((*big)->pixels) + 60 * (*big)->pitch + 40 * 4, 4);
-  EXPECT_NEAR(static_cast<int>((p >> 16) & 0xff), 128, 20);
-  // Next to the transparent part the red stays red (no dark fringe).
-  const int edge_x = 3 * 260 / 4 - 1;
-  std::memcpy(&p, static_cast<Uint8*>((*big)->pixels) + 60 * (*big)->pitch + edge_x * 4, 4);
-  EXPECT_GT(p >> 24, 0u);
-  EXPECT_EQ((p >> 16) & 0xff, 255u);
-  EXPECT_EQ((p >> 8) & 0xff, 0u);
-
-  save("small.png", 100, 50);
-  const auto small = load_icon("small.png", 260, dir_.path());
-  ASSERT_TRUE(small);
-  EXPECT_EQ((*small)->w, 100);
-  EXPECT_EQ((*small)->h, 50);
-  const auto tall = load_icon("wide.png", 120, dir_.path());
-  ASSERT_TRUE(tall);
-  EXPECT_EQ((*tall)->w, 120);
-  EXPECT_EQ((*tall)->h, 60);
-}
-
-TEST_F(Icons, FailuresAreRememberedPerNameAndSize) {
-  EXPECT_FALSE(load_icon("late.png", 200, dir_.path()));
-  save("late.png", 40, 40);                               // appears after the first request
-  EXPECT_FALSE(load_icon("late.png", 200, dir_.path()));  // not tried again
-  const auto other_size = load_icon("late.png", 100, dir_.path());
-  ASSERT_TRUE(other_size);
-  EXPECT_EQ((*other_size)->w, 40);
-  // A loaded entry is the same image every time.
-  EXPECT_EQ(load_icon("late.png", 100, dir_.path())->get(), other_size->get());
-  // Not an image at all.
-  std::ofstream(icons() / "broken.png") << "not a png";
-  EXPECT_FALSE(load_icon("broken.png", 100, dir_.path()));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 using namespace nuriham::testing;
 using TimePoint = SessionLogger::TimePoint;
 
-const std::string KEY(Game::SESSION_NAME);
+const std::string KEY(Game::CONSTANTS.SESSION_NAME);
 
 // Every reading of the session clock is 1.7 s after the one before, so the
 // k-th session's row is known exactly: it started at reading 2k and ended at
@@ -125,78 +125,82 @@ class RandomPlayer {
     new_style();
     last_trials_ = 0;
     last_score_ = 0;
-    auto game = std::make_unique<Game>(o, RandomEngine(rng_()));
-    // Software drawing of a full frame costs far more than its events, and
-    // most frames are the feedback countdown's: draw every frame whose state
-    // differs from the last one drawn and one in four of the rest.
-    Game* g = game.get();
-    g->ops.draw = [this, g, drawn = std::optional<GameState>()]() mutable {
-      if (drawn != g->state || pick(4) == 0) {
-        g->draw();
-        drawn = g->state;
-        ++stats.drawn;
-      }
-    };
-    return game;
+    drawn_.reset();
+    return std::make_unique<Game>(o, RandomEngine(rng_()));
+  }
+
+  // One frame: events and update, and the drawing only sometimes. Software
+  // drawing of a full frame costs far more than its events, and most frames
+  // are the feedback countdown's: every frame whose state differs from the
+  // last one drawn is drawn, and one in four of the rest.
+  bool frame(Game& g) {
+    const bool running = g.handle_events();
+    g.update();
+    if (drawn_ != g.state() || pick(4) == 0) {
+      g.draw();
+      drawn_ = g.state();
+      ++stats.drawn;
+    }
+    return running;
   }
 
   // The checks after a frame; `quit` tells that the frame ended the loop.
   void check_frame(const Game& g, bool running) {
     ++stats.frames;
-    const int state = static_cast<int>(g.state);
+    const int state = static_cast<int>(g.state());
     ASSERT_TRUE(state >= 0 && state < static_cast<int>(GAME_STATES.size())) << state;
-    if (g.option_rects.empty()) {
-      ASSERT_EQ(g.keyboard_focus_index, 0);
+    if (g.option_rects().empty()) {
+      ASSERT_EQ(g.keyboard_focus_index(), 0);
     } else {
-      ASSERT_GE(g.keyboard_focus_index, 0);
-      ASSERT_LT(g.keyboard_focus_index, static_cast<int>(g.option_rects.size()));
+      ASSERT_GE(g.keyboard_focus_index(), 0);
+      ASSERT_LT(g.keyboard_focus_index(), static_cast<int>(g.option_rects().size()));
     }
-    ASSERT_GE(g.total_score, 0);
-    ASSERT_LE(g.total_score, g.total_trials);
-    ASSERT_LE(g.total_trials, 180);
+    ASSERT_GE(g.total_score(), 0);
+    ASSERT_LE(g.total_score(), g.total_trials());
+    ASSERT_LE(g.total_trials(), 180);
 
     const long long readings = clock.readings;
     const bool new_session = readings > readings_seen_ + (session_seen_ ? 1 : 0);
     if (!new_session) {
-      ASSERT_GE(g.total_trials, last_trials_) << "totals went down within a game";
-      ASSERT_GE(g.total_score, last_score_) << "totals went down within a game";
+      ASSERT_GE(g.total_trials(), last_trials_) << "totals went down within a game";
+      ASSERT_GE(g.total_score(), last_score_) << "totals went down within a game";
     }
-    last_trials_ = g.total_trials;
-    last_score_ = g.total_score;
+    last_trials_ = g.total_trials();
+    last_score_ = g.total_score();
 
-    const bool in_play = g.state == GameState::PLAYING || g.state == GameState::FEEDBACK ||
-                         g.state == GameState::LEVEL_COMPLETE;
-    ASSERT_EQ(g.session_active, running && in_play) << state_value(g.state);
-    ASSERT_EQ(g.session_logger.active, g.session_active);
-    if (g.session_active) {
+    const bool in_play = g.state() == GameState::PLAYING || g.state() == GameState::FEEDBACK ||
+                         g.state() == GameState::LEVEL_COMPLETE;
+    ASSERT_EQ(g.session_active(), running && in_play) << state_value(g.state());
+    ASSERT_EQ(g.session_logger().active, g.session_active());
+    if (g.session_active()) {
       const auto metric = [&](const std::string& name) {
-        for (const auto& [k, v] : g.session_logger.metrics) {
+        for (const auto& [k, v] : g.session_logger().metrics) {
           if (k == name) return v;
         }
         return -1LL;
       };
-      ASSERT_EQ(metric("correct_actions"), g.total_score);
-      ASSERT_EQ(metric("correct_actions") + metric("wrong_actions"), g.total_trials);
-      ASSERT_EQ(metric("score"), g.total_score);
-      stats.deepest_level = std::max(stats.deepest_level, g.level_manager->current_level() + 1);
+      ASSERT_EQ(metric("correct_actions"), g.total_score());
+      ASSERT_EQ(metric("correct_actions") + metric("wrong_actions"), g.total_trials());
+      ASSERT_EQ(metric("score"), g.total_score());
+      stats.deepest_level = std::max(stats.deepest_level, g.level_manager().current_level() + 1);
     }
 
     // Sessions finished so far, by the clock: every reading but an open
     // session's start belongs to a start/finish pair.
-    const long long finished = (readings - (g.session_active ? 1 : 0)) / 2;
-    ASSERT_EQ(readings % 2, g.session_active ? 1 : 0);
+    const long long finished = (readings - (g.session_active() ? 1 : 0)) / 2;
+    ASSERT_EQ(readings % 2, g.session_active() ? 1 : 0);
     const std::vector<CsvRecord> fresh = rows_.poll();
     for (const CsvRecord& row : fresh) check_row(row);
     if (::testing::Test::HasFatalFailure()) return;
     ASSERT_EQ(stats.rows, finished) << "finished sessions and rows differ";
     // A session that ended in this frame with no other one started after
     // it: its row holds the game's totals.
-    if (!fresh.empty() && !g.session_active) {
-      ASSERT_EQ(column(fresh.back(), "correct_actions"), g.total_score);
-      ASSERT_EQ(column(fresh.back(), "wrong_actions") + g.total_score, g.total_trials);
+    if (!fresh.empty() && !g.session_active()) {
+      ASSERT_EQ(column(fresh.back(), "correct_actions"), g.total_score());
+      ASSERT_EQ(column(fresh.back(), "wrong_actions") + g.total_score(), g.total_trials());
     }
     readings_seen_ = readings;
-    session_seen_ = g.session_active;
+    session_seen_ = g.session_active();
   }
 
   SteppingClock clock;
@@ -226,8 +230,8 @@ class RandomPlayer {
   }
 
   void push_one(const Game& g) {
-    const int w = g.settings.SCREEN_WIDTH;
-    const int h = g.settings.SCREEN_HEIGHT;
+    const int w = g.settings().SCREEN_WIDTH;
+    const int h = g.settings().SCREEN_HEIGHT;
     const int r = pick(1000);
     if (r < 430) {
       // Keys: mostly the ones that play, some that only move the focus or
@@ -238,7 +242,7 @@ class RandomPlayer {
                                           SDLK_F1,   SDLK_BACKSPACE, SDLK_q,  SDLK_0};
       SDL_Keycode key = pick(10) < 6 ? play[pick(2)] : other[pick(std::size(other))];
       if (pick(escape_odds_) == 0) key = SDLK_ESCAPE;
-      if (calm_ && key == SDLK_i && g.state == GameState::MENU) key = SDLK_SPACE;
+      if (calm_ && key == SDLK_i && g.state() == GameState::MENU) key = SDLK_SPACE;
       SDL_Event e{};
       e.type = pick(8) == 0 ? SDL_KEYUP : SDL_KEYDOWN;
       e.key.state = e.type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
@@ -280,6 +284,7 @@ class RandomPlayer {
   bool session_seen_ = false;
   int last_trials_ = 0;
   int last_score_ = 0;
+  std::optional<GameState> drawn_;
 };
 
 // A directory in memory where there is one: every row is flushed to disk,
@@ -314,7 +319,7 @@ RunStats run_random_input(std::uint64_t seed, long long target_events) {
   std::unique_ptr<Game> game = player.make_game();
   while (player.stats.events < target_events) {
     player.push_batch(*game);
-    const bool running = game->step();
+    const bool running = player.frame(*game);
     player.check_frame(*game, running);
     if (::testing::Test::HasFatalFailure()) {
       ADD_FAILURE() << "seed " << seed << ", frame " << player.stats.frames << ", event "
@@ -327,7 +332,7 @@ RunStats run_random_input(std::uint64_t seed, long long target_events) {
     }
   }
   // What the desktop entry's clean-up does on the way out.
-  game->_finish_session("stopped");
+  game->finish_session("stopped");
   player.check_frame(*game, false);
   game.reset();
   player.stats.seconds =

@@ -22,7 +22,7 @@ using namespace nuriham::testing;
 using std::chrono::milliseconds;
 using TimePoint = SessionLogger::TimePoint;
 
-const std::string KEY(Game::SESSION_NAME);
+const std::string KEY(Game::CONSTANTS.SESSION_NAME);
 const std::string FILE_NAME = KEY + "_sessions.csv";
 
 // Sets an environment variable for the life of the object.
@@ -72,35 +72,35 @@ class SessionHooks : public ::testing::Test {
   // Space from the menu to the first question of the level under way.
   void start_game() {
     press(SDLK_SPACE);
-    ASSERT_EQ(g().state, GameState::PLAYING);
-    ASSERT_TRUE(g().session_active);
+    ASSERT_EQ(g().state(), GameState::PLAYING);
+    ASSERT_TRUE(g().session_active());
   }
   void to_question() {
-    while (g().level_study_active() || g().study_phase) press(SDLK_SPACE);
+    while (g().level_study_active() || g().study_phase()) press(SDLK_SPACE);
   }
   // Clicks the right or a wrong answer of the current question.
   void answer(bool right) {
     const Trial& trial = g().levels().get_current_trial();
     const int pick = right ? trial.correct_index
                            : (trial.correct_index + 1) % static_cast<int>(trial.options.size());
-    const Rect r = g().option_rects.at(pick);
+    const Rect r = g().option_rects().at(pick);
     push_mouse(r.centerx(), r.centery());
     ASSERT_TRUE(g().step());
-    ASSERT_EQ(g().state, GameState::FEEDBACK);
+    ASSERT_EQ(g().state(), GameState::FEEDBACK);
   }
   // Plays to the end of the level; the answers given are right except where
   // `wrong_at(n)` is true for the game's n-th answer. Returns {right, wrong}.
   std::pair<int, int> play_level(const std::function<bool(int)>& wrong_at) {
     std::pair<int, int> counts;
     to_question();
-    while (g().state == GameState::PLAYING) {
-      const bool right = !wrong_at(g().total_trials);
+    while (g().state() == GameState::PLAYING) {
+      const bool right = !wrong_at(g().total_trials());
       answer(right);
       (right ? counts.first : counts.second) += 1;
-      // Only the countdown's last frame runs; its length is the engine tests' business.
-      g().feedback_timer = 1;
+      // Only the countdown's last frame is drawn; its length is the engine tests' business.
+      while (g().feedback_timer() > 1) g().update();
       EXPECT_TRUE(g().step());
-      if (g().state == GameState::PLAYING) to_question();
+      if (g().state() == GameState::PLAYING) to_question();
     }
     return counts;
   }
@@ -111,7 +111,7 @@ class SessionHooks : public ::testing::Test {
       const auto level = play_level(wrong_at);
       counts.first += level.first;
       counts.second += level.second;
-      if (g().state != GameState::LEVEL_COMPLETE) break;
+      if (g().state() != GameState::LEVEL_COMPLETE) break;
       press(SDLK_SPACE);
     }
     return counts;
@@ -129,8 +129,8 @@ TEST_F(SessionHooks, EscapeOnTheFirstStudyScreenWritesAStoppedRowOfZeros) {
   EXPECT_FALSE(fs::exists(log_dir() / FILE_NAME));
   now = local_time(10, 0, 13, 100);
   press(SDLK_ESCAPE);
-  EXPECT_EQ(g().state, GameState::MENU);
-  EXPECT_FALSE(g().session_active);
+  EXPECT_EQ(g().state(), GameState::MENU);
+  EXPECT_FALSE(g().session_active());
   const auto r = rows();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0], (CsvRecord{KEY, "stopped", "2025-03-14T10:00:00", "2025-03-14T10:00:13", "12",
@@ -151,10 +151,10 @@ TEST_F(SessionHooks, EscapeDuringFeedbackCountsTheAnswersGivenSoFar) {
       answer(c.answers[i]);
       if (i + 1 < c.answers.size()) run_out_feedback(g());
     }
-    ASSERT_EQ(g().state, GameState::FEEDBACK);
+    ASSERT_EQ(g().state(), GameState::FEEDBACK);
     press(SDLK_ESCAPE);
-    EXPECT_EQ(g().state, GameState::MENU);
-    EXPECT_FALSE(g().session_active);
+    EXPECT_EQ(g().state(), GameState::MENU);
+    EXPECT_FALSE(g().session_active());
     const auto r = rows();
     ASSERT_FALSE(r.empty());
     EXPECT_EQ(r.back()[1], "stopped");
@@ -168,8 +168,8 @@ TEST_F(SessionHooks, EscapeDuringFeedbackCountsTheAnswersGivenSoFar) {
 TEST_F(SessionHooks, WindowCloseOnALevelSummaryWritesAStoppedRow) {
   start_game();
   const auto [right, wrong] = play_level([](int n) { return n == 1; });
-  ASSERT_EQ(g().state, GameState::LEVEL_COMPLETE);
-  EXPECT_TRUE(g().session_active) << "a summary leaves the session running";
+  ASSERT_EQ(g().state(), GameState::LEVEL_COMPLETE);
+  EXPECT_TRUE(g().session_active()) << "a summary leaves the session running";
   EXPECT_TRUE(rows().empty());
   push_quit();
   EXPECT_FALSE(g().step());
@@ -187,7 +187,7 @@ TEST_F(SessionHooks, WindowCloseInTheMenuOrGuideWritesNothing) {
     game_.reset();
     game_ = make(log_dir());
     if (guide) press(SDLK_i);
-    ASSERT_EQ(g().state, guide ? GameState::LICENSE : GameState::MENU);
+    ASSERT_EQ(g().state(), guide ? GameState::LICENSE : GameState::MENU);
     push_quit();
     EXPECT_FALSE(g().step());
     EXPECT_FALSE(fs::exists(log_dir()));
@@ -196,8 +196,8 @@ TEST_F(SessionHooks, WindowCloseInTheMenuOrGuideWritesNothing) {
 
 TEST_F(SessionHooks, AWholeGameWritesOneCompletedRowAndClosingAfterwardsNoSecond) {
   const auto [right, wrong] = play_game([](int n) { return n % 7 == 3; });
-  ASSERT_EQ(g().state, GameState::GAME_COMPLETE);
-  EXPECT_FALSE(g().session_active);
+  ASSERT_EQ(g().state(), GameState::GAME_COMPLETE);
+  EXPECT_FALSE(g().session_active());
   auto r = rows();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0][1], "completed");
@@ -216,14 +216,14 @@ TEST_F(SessionHooks, AWholeGameWritesOneCompletedRowAndClosingAfterwardsNoSecond
 
 TEST_F(SessionHooks, ANewGameAfterACompletedOneStartsAFreshSession) {
   play_game([](int) { return false; });
-  ASSERT_EQ(g().state, GameState::GAME_COMPLETE);
+  ASSERT_EQ(g().state(), GameState::GAME_COMPLETE);
   press(SDLK_SPACE);
-  ASSERT_EQ(g().state, GameState::MENU);
+  ASSERT_EQ(g().state(), GameState::MENU);
 
   now = local_time(11, 30, 0);
   start_game();
-  ASSERT_TRUE(g().session_logger.started_at);
-  EXPECT_EQ(*g().session_logger.started_at, now);
+  ASSERT_TRUE(g().session_logger().started_at);
+  EXPECT_EQ(*g().session_logger().started_at, now);
   to_question();
   answer(false);
   now = local_time(11, 30, 45);
@@ -237,20 +237,28 @@ TEST_F(SessionHooks, ANewGameAfterACompletedOneStartsAFreshSession) {
                              "ko", "0", "0", "1", "0", "0", "0"}));
 }
 
+// Fails inside the frame loop once the first answer is counted.
+class FaultAfterFirstAnswer final : public FramePresenter {
+ public:
+  explicit FaultAfterFirstAnswer(bool& thrown) : thrown_(thrown) {}
+  void before_update(ChoiceGame& game) override {
+    if (game.session_active() && game.total_trials() == 1) {
+      thrown_ = true;
+      throw std::runtime_error("fault in the loop");
+    }
+  }
+
+ private:
+  bool& thrown_;
+};
+
 // The desktop entry's clean-up after a failure inside the frame loop.
 TEST_F(SessionHooks, AnExceptionInTheLoopStillLeavesTheStoppedRow) {
   game_.reset();
   bool thrown = false;
   run_desktop([&]() -> std::unique_ptr<ChoiceGame> {
     auto game = make(log_dir());
-    Game* raw = game.get();
-    raw->ops.update = [raw, &thrown] {
-      raw->update();
-      if (raw->session_active && raw->total_trials == 1) {
-        thrown = true;
-        throw std::runtime_error("fault in the loop");
-      }
-    };
+    game->attach_presenter(std::make_unique<FaultAfterFirstAnswer>(thrown));
     push_key(SDLK_SPACE);  // start
     push_key(SDLK_SPACE);  // past the study screen
     push_key(SDLK_SPACE);  // answers option 0
@@ -277,8 +285,8 @@ TEST_F(SessionHooks, AnUnwritableInstallPutsRowsInTheUserDirectory) {
   to_question();
   answer(true);
   press(SDLK_ESCAPE);
-  EXPECT_EQ(g().state, GameState::MENU);
-  EXPECT_FALSE(g().session_active);
+  EXPECT_EQ(g().state(), GameState::MENU);
+  EXPECT_FALSE(g().session_active());
 
   start_game();
   to_question();
@@ -305,15 +313,15 @@ TEST_F(SessionHooks, RowsWithNowhereToGoWaitForTheNextWrite) {
   answer(true);
   now = local_time(10, 5, 0);
   press(SDLK_ESCAPE);
-  EXPECT_EQ(g().state, GameState::MENU);
-  EXPECT_FALSE(g().session_active);
+  EXPECT_EQ(g().state(), GameState::MENU);
+  EXPECT_FALSE(g().session_active());
 
   now = local_time(10, 6, 0);
   start_game();
-  EXPECT_EQ(*g().session_logger.started_at, now) << "a fresh session, not the unwritten one";
+  EXPECT_EQ(*g().session_logger().started_at, now) << "a fresh session, not the unwritten one";
   to_question();
   answer(false);
-  EXPECT_EQ(g().session_logger.metrics,
+  EXPECT_EQ(g().session_logger().metrics,
             (std::vector<std::pair<std::string, long long>>{{"levels_cleared", 0},
                                                             {"correct_actions", 0},
                                                             {"wrong_actions", 1},

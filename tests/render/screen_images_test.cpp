@@ -4,6 +4,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "support/game_fixture.h"
 
 namespace nuriham {
@@ -48,16 +53,22 @@ TEST_P(ScreenImages, EveryScreen) {
   push_key(SDLK_RETURN);
   shoot(g, "question-toast");
   run_out_feedback(g);
-  // The longest list: level 16 onwards has six words.
-  for (int level = 0; level < 15; ++level) g.levels().next_level();
-  g._go_next_level();
+  // The longest list: level 16 onwards has six words. Of the game's 180
+  // answers, two of level 16's and seven later ones are wrong.
+  const WrongAt wrong = [](int n) {
+    static constexpr int kWrong[] = {120, 125, 135, 145, 150, 160, 165, 170, 179};
+    return std::find(std::begin(kWrong), std::end(kWrong), n) != std::end(kWrong);
+  };
+  start_level_by_moves(g, 15, wrong);
   shoot(g, "study-6-words");
-  g.summary_lines = {"이번 단계 점수 10 / 12"};
-  g.state = GameState::LEVEL_COMPLETE;
+  play_level_by_moves(g, wrong);
+  ASSERT_EQ(g.summary_lines(), std::vector<std::string>{"이번 단계 점수 10 / 12"});
   shoot(g, "level-summary");
-  g.total_score = 171;
-  g.total_trials = 180;
-  g.state = GameState::GAME_COMPLETE;
+  do {
+    g.go_next_level();
+    play_level_by_moves(g, wrong);
+  } while (g.state() == GameState::LEVEL_COMPLETE);
+  ASSERT_EQ(g.total_score(), 171);
   shoot(g, "final-summary");
 }
 

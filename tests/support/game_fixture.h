@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "support/play_by_moves.h"
 
 namespace nuriham::testing {
 
@@ -106,8 +107,15 @@ inline void push_quit() {
 }
 
 // Runs frames until the feedback countdown has moved the game on.
-inline void run_out_feedback(Game& g) {
-  for (int i = 0; i < 200 && g.state == GameState::FEEDBACK; ++i) g.step();
+inline void run_out_feedback(ChoiceGame& g) {
+  for (int i = 0; i < 200 && g.state() == GameState::FEEDBACK; ++i) g.step();
+}
+
+// Runs the countdown's updates without drawing down to its last frame, then
+// runs that frame: what a test that is not about the feedback needs of it.
+inline void skip_to_last_feedback_frame(ChoiceGame& g) {
+  while (g.feedback_timer() > 1) g.update();
+  g.step();
 }
 
 }  // namespace nuriham::testing

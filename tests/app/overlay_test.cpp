@@ -1,75 +1,31 @@
-// The page bridge and the overlay on a real Game that behaves as the browser
-// build (is_web), with a page written in C++ in place of window.__halvoGameUi.
+// The overlay on a real Game that behaves as the browser build (is_web), with
+// a page written in C++ in place of window.__halvoGameUi: the page actions,
+// the state objects sent, and the golden texts the browser tests share.
+#include "web/web_dom_overlay.h"
+
 #include <gtest/gtest.h>
 
-#include <deque>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/fixed_first_level.h"
 #include "support/game_fixture.h"
-#include "web/browser_bridge.h"
-#include "web/web_dom_overlay.h"
+#include "support/pixels.h"
+#include "support/test_page.h"
 
 namespace nuriham {
 namespace {
 
 using testing::TempDir;
-
-}  // namespace
-
-// Failures show values as their JSON text.
-void PrintTo(const JsonValue& v, std::ostream* os) { *os << json_encode(v); }
-
-namespace {
-
-// The page's UI object as the game sees it: pending action words, the state
-// texts it received, and switches that make it vanish or throw.
-class TestPage : public PageUi {
- public:
-  bool here = true;
-  std::deque<PageValue> actions;
-  std::vector<std::string> states;
-  int focus_calls = 0;
-  int consume_calls = 0;
-  bool throw_on_consume = false;
-  bool throw_on_focus = false;
-  int set_state_failures = 0;  // this many next calls throw
-  // Checked at each setState: the bridge's cache as the page is called.
-  const BrowserOverlayBridge* bridge = nullptr;
-  std::vector<std::optional<std::string>> cache_at_call;
-
-  void push(std::string word) { actions.push_back({PageValue::Kind::string, std::move(word)}); }
-
-  bool present() override { return here; }
-  void focus_canvas() override {
-    ++focus_calls;
-    if (throw_on_focus) throw std::runtime_error("focus");
-  }
-  PageValue consume_action() override {
-    ++consume_calls;
-    if (throw_on_consume) throw std::runtime_error("consume");
-    if (actions.empty()) return {};
-    PageValue v = actions.front();
-    actions.pop_front();
-    return v;
-  }
-  void set_state(const std::string& json) override {
-    if (bridge) cache_at_call.push_back(bridge->_cache);
-    states.push_back(json);
-    if (set_state_failures > 0) {
-      --set_state_failures;
-      throw std::runtime_error("setState");
-    }
-  }
-};
+using testing::TestPage;
 
 std::string expected(const char* name) {
-  const auto file = std::filesystem::path(__FILE__).parent_path() / "expected" / name;
+  const auto file =
+      std::filesystem::path(__FILE__).parent_path().parent_path() / "web" / "expected" / name;
   std::ifstream in(file);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -85,94 +41,6 @@ JsonValue member(const JsonValue& object, const std::string& key) {
   return {};
 }
 
-// ---- bridge ----
-
-struct ConsumeCase {
-  const char* name;
-  PageValue value;
-  std::optional<std::string> action;
-};
-
-class BridgeConsumeTest : public ::testing::TestWithParam<ConsumeCase> {};
-
-TEST_P(BridgeConsumeTest, TurnsThePageValueIntoAnActionOrNothing) {
-  auto page = std::make_shared<TestPage>();
-  page->actions.push_back(GetParam().value);
-  BrowserOverlayBridge bridge(true, page);
-  EXPECT_EQ(bridge.consume_action(), GetParam().action);
-  EXPECT_EQ(page->consume_calls, 1);
-}
-
-using K = PageValue::Kind;
-INSTANTIATE_TEST_SUITE_P(
-    PageValues, BridgeConsumeTest,
-    ::testing::Values(ConsumeCase{"null_or_undefined", {K::nothing, ""}, std::nullopt},
-                      ConsumeCase{"empty_string", {K::string, ""}, std::nullopt},
-                      ConsumeCase{"false", {K::boolean, "false"}, std::nullopt},
-                      ConsumeCase{"zero", {K::number, "0"}, std::nullopt},
-                      ConsumeCase{"start", {K::string, "start"}, "start"},
-                      ConsumeCase{"true", {K::boolean, "true"}, "true"},
-                      ConsumeCase{"number", {K::number, "7"}, "7"},
-                      ConsumeCase{"string_zero", {K::string, "0"}, "0"},
-                      ConsumeCase{"object", {K::other, "[object Object]"}, "[object Object]"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Bridge, NoPageObjectMeansNoCallsAndNoAction) {
-  auto page = std::make_shared<TestPage>();
-  page->push("start");
-  page->here = false;
-  BrowserOverlayBridge bridge(true, page);
-  bridge.focus();
-  EXPECT_EQ(bridge.consume_action(), std::nullopt);
-  bridge.sync(JsonObject{{"a", 1}});
-  EXPECT_EQ(page->consume_calls, 0);
-  EXPECT_EQ(page->focus_calls, 0);
-  EXPECT_TRUE(page->states.empty());
-  EXPECT_FALSE(bridge._cache.has_value());
-
-  // Outside the browser build the page is never even looked at.
-  page->here = true;
-  BrowserOverlayBridge desktop(false, page);
-  EXPECT_EQ(desktop.consume_action(), std::nullopt);
-  desktop.sync(JsonObject{});
-  EXPECT_EQ(page->consume_calls, 0);
-  EXPECT_TRUE(page->states.empty());
-}
-
-TEST(Bridge, PageFailuresAreAbsorbed) {
-  auto page = std::make_shared<TestPage>();
-  page->push("start");
-  page->throw_on_consume = true;
-  page->throw_on_focus = true;
-  BrowserOverlayBridge bridge(true, page);
-  EXPECT_NO_THROW(bridge.focus());
-  EXPECT_EQ(bridge.consume_action(), std::nullopt);
-  page->throw_on_consume = false;
-  EXPECT_EQ(bridge.consume_action(), "start");
-}
-
-TEST(Bridge, SendsOnlyChangedTextsAndRecordsThemBeforeTheCall) {
-  auto page = std::make_shared<TestPage>();
-  BrowserOverlayBridge bridge(true, page);
-  page->bridge = &bridge;
-  for (int i = 0; i < 5; ++i) bridge.sync(JsonObject{{"n", 1}});
-  ASSERT_EQ(page->states.size(), 1u);
-  EXPECT_EQ(page->states[0], R"({"n": 1})");
-  EXPECT_EQ(page->cache_at_call[0], R"({"n": 1})");
-
-  // A failed hand-over counts as sent; the next different text goes normally.
-  page->set_state_failures = 1;
-  bridge.sync(JsonObject{{"n", 2}});
-  bridge.sync(JsonObject{{"n", 2}});
-  bridge.sync(JsonObject{{"n", 3}});
-  EXPECT_EQ(page->states, (std::vector<std::string>{R"({"n": 1})", R"({"n": 2})", R"({"n": 3})"}));
-
-  // While the page object is gone nothing is encoded or remembered.
-  page->here = false;
-  bridge.sync(JsonObject{{"n", 4}});
-  EXPECT_EQ(bridge._cache, R"({"n": 3})");
-}
-
 // ---- overlay on a game ----
 
 class OverlayTest : public ::testing::Test {
@@ -180,10 +48,12 @@ class OverlayTest : public ::testing::Test {
   void SetUp() override {
     EngineOptions o = testing::test_options(dir.path());
     o.is_web = true;
-    game = std::make_unique<Game>(o, RandomEngine(11));
-    install_fixed_first_level(*game);
+    // No second place for rows: nothing is written outside the test's directory.
+    o.session_fallback_dir = [] { return std::optional<std::filesystem::path>(); };
+    game = std::make_unique<Game>(o, RandomEngine(11), fixed_first_level());
     page = std::make_shared<TestPage>();
-    ASSERT_EQ(&apply_web_dom_overlay(*game, "morvik_30", page), game.get());
+    overlay = apply_web_dom_overlay(*game, page);
+    ASSERT_NE(overlay, nullptr);
   }
 
   // Runs one frame and returns the text the page now shows.
@@ -191,11 +61,11 @@ class OverlayTest : public ::testing::Test {
     game->step();
     return page->states.empty() ? std::string() : page->states.back();
   }
-  JsonValue payload() { return _build_payload(*game); }
+  JsonValue payload() { return build_payload(*game, overlay->halvo_overlay_capture()); }
   std::string payload_text() { return json_encode(payload()); }
 
   void answer(int option) {
-    const Rect r = game->option_rects.at(option);
+    const Rect r = game->option_rects().at(option);
     testing::push_mouse(r.centerx(), r.centery());
     frame();
   }
@@ -206,8 +76,35 @@ class OverlayTest : public ::testing::Test {
     testing::push_key(SDLK_SPACE);
     frame();
   }
+  // Brings the game to a state by play, from wherever it is.
+  void reach(GameState state) {
+    if (game->state() != GameState::MENU) game->go_menu();
+    switch (state) {
+      case GameState::MENU:
+        break;
+      case GameState::LICENSE:
+        testing::push_key(SDLK_i);
+        frame();
+        break;
+      case GameState::PLAYING:
+        start_and_pass_study();
+        break;
+      case GameState::FEEDBACK:
+        start_and_pass_study();
+        answer(0);
+        break;
+      case GameState::LEVEL_COMPLETE:
+        start_and_pass_study();
+        testing::play_level_by_moves(*game, [](int n) { return n == 5; });
+        break;
+      case GameState::GAME_COMPLETE:
+        testing::play_game_by_moves(*game);
+        break;
+    }
+    ASSERT_EQ(game->state(), state);
+  }
   int csv_rows() {
-    std::ifstream in(game->session_logger.file_path());
+    std::ifstream in(game->session_logger().file_path());
     int n = 0;
     for (std::string line; std::getline(in, line);) ++n;
     return n > 0 ? n - 1 : 0;  // without the header
@@ -216,17 +113,18 @@ class OverlayTest : public ::testing::Test {
   TempDir dir;
   std::unique_ptr<Game> game;
   std::shared_ptr<TestPage> page;
+  WebDomOverlay* overlay = nullptr;
 };
 
 TEST(Overlay, DesktopGameIsLeftUntouched) {
   TempDir dir;
   auto page = std::make_shared<TestPage>();
   auto desktop = testing::make_game(dir.path());
-  const auto before = desktop->ui_renderer->ops.draw_menu.target_type().name();
-  apply_web_dom_overlay(*desktop, "morvik_30", page);
-  EXPECT_FALSE(desktop->web_overlay);
-  EXPECT_STREQ(desktop->ui_renderer->ops.draw_menu.target_type().name(), before);
+  EXPECT_EQ(apply_web_dom_overlay(*desktop, page), nullptr);
   desktop->step();
+  // The renderer still draws the menu into the window: the title's ink.
+  const auto dark = [](Color c) { return testing::channel_distance(c, COLORS.BLACK) < 50; };
+  EXPECT_TRUE(testing::ink_box(desktop->screen(), Rect{0, 60, 1440, 140}, dark).any);
   EXPECT_TRUE(page->states.empty());
   EXPECT_EQ(page->consume_calls, 0);
 }
@@ -235,7 +133,7 @@ TEST_F(OverlayTest, MenuPayloadIsSentExactly) { EXPECT_EQ(frame(), expected("men
 
 TEST_F(OverlayTest, QuestionScreenPayloadOfTheWorkedExample) {
   start_and_pass_study();
-  ASSERT_EQ(game->state, GameState::PLAYING);
+  ASSERT_EQ(game->state(), GameState::PLAYING);
   EXPECT_EQ(page->states.back(), expected("question.json"));
 }
 
@@ -254,7 +152,7 @@ TEST_F(OverlayTest, StudyScreenSendsItsTopBarAndBlocks) {
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"오늘 장볼 것을 외워 보세요", "두부", "양파", "김",
                                              "묶어서 외우면 더 잘 떠오릅니다.",
-                                             game->language_manager.get_text("study_continue")}));
+                                             game->language_manager().get_text("study_continue")}));
 }
 
 TEST_F(OverlayTest, FeedbackChangesOnlyScoreAndToast) {
@@ -271,10 +169,10 @@ TEST_F(OverlayTest, FeedbackChangesOnlyScoreAndToast) {
   // The toast lasts 60 frames in the browser build, then the next question comes.
   const std::size_t sent = page->states.size();
   for (int i = 0; i < 58; ++i) frame();
-  EXPECT_EQ(game->state, GameState::FEEDBACK);
+  EXPECT_EQ(game->state(), GameState::FEEDBACK);
   EXPECT_EQ(page->states.size(), sent);
   frame();
-  EXPECT_EQ(game->state, GameState::PLAYING);
+  EXPECT_EQ(game->state(), GameState::PLAYING);
   answer(1);  // 감자 for 양파, wrong
   const std::string& wrong = page->states.back();
   EXPECT_NE(wrong.find(R"("rightLines": ["\uc810\uc218 1"])"), std::string::npos) << wrong;
@@ -289,7 +187,7 @@ TEST_F(OverlayTest, WholeLevelThroughPageActions) {
     answer(pick);
     testing::run_out_feedback(*game);
   }
-  ASSERT_EQ(game->state, GameState::LEVEL_COMPLETE);
+  ASSERT_EQ(game->state(), GameState::LEVEL_COMPLETE);
   EXPECT_EQ(page->states.back(), expected("level_summary.json"));
 
   // Twenty identical frames on the summary cost no further setState.
@@ -299,8 +197,8 @@ TEST_F(OverlayTest, WholeLevelThroughPageActions) {
 
   page->push("next");
   frame();
-  EXPECT_EQ(game->state, GameState::PLAYING);
-  EXPECT_EQ(game->level_manager->current_level(), 1);
+  EXPECT_EQ(game->state(), GameState::PLAYING);
+  EXPECT_EQ(game->level_manager().current_level(), 1);
   EXPECT_TRUE(game->level_study_active());
   EXPECT_EQ(page->states.size(), sent + 1);
   EXPECT_EQ(page->focus_calls, 2);  // start and next
@@ -312,23 +210,23 @@ TEST_F(OverlayTest, MenuFromLevelSummaryWritesOneStoppedRowAndStartBeginsAfresh)
     answer(pick);
     testing::run_out_feedback(*game);
   }
-  ASSERT_EQ(game->state, GameState::LEVEL_COMPLETE);
+  ASSERT_EQ(game->state(), GameState::LEVEL_COMPLETE);
   EXPECT_EQ(csv_rows(), 0);
   page->push("menu");
   EXPECT_EQ(frame(), expected("menu.json"));
   EXPECT_EQ(csv_rows(), 1);
-  std::ifstream in(game->session_logger.file_path());
+  std::ifstream in(game->session_logger().file_path());
   std::string header, row;
   std::getline(in, header);
   std::getline(in, row);
   EXPECT_NE(row.find("stopped"), std::string::npos) << row;
-  EXPECT_TRUE(game->summary_lines.empty());
+  EXPECT_TRUE(game->summary_lines().empty());
 
   page->push("start");
   frame();
-  EXPECT_EQ(game->total_score, 0);
-  EXPECT_EQ(game->total_trials, 0);
-  EXPECT_TRUE(game->session_active);
+  EXPECT_EQ(game->total_score(), 0);
+  EXPECT_EQ(game->total_trials(), 0);
+  EXPECT_TRUE(game->session_active());
 }
 
 struct ActionCase {
@@ -343,15 +241,11 @@ class ActionRuleTest : public OverlayTest, public ::testing::WithParamInterface<
 
 TEST_P(ActionRuleTest, ActionIsHonouredOnlyInItsStates) {
   const ActionCase& c = GetParam();
-  if (c.from != GameState::MENU && c.from != GameState::LICENSE) {
-    start_and_pass_study();
-  }
-  game->state = c.from;
-  if (c.from == GameState::LEVEL_COMPLETE) game->summary_lines = {"이번 단계 점수 3 / 6"};
+  reach(c.from);
   page->push(c.action);
   const int focus_before = page->focus_calls;
   frame();
-  EXPECT_EQ(game->state, c.to);
+  EXPECT_EQ(game->state(), c.to);
   EXPECT_EQ(page->focus_calls - focus_before, c.focused ? 1 : 0);
   EXPECT_TRUE(page->actions.empty()) << "the word is consumed either way";
 }
@@ -374,16 +268,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OverlayTest, MenuFromGuideOrFinalSummaryWritesNoRow) {
-  game->state = GameState::LICENSE;
+  reach(GameState::LICENSE);
   page->push("menu");
   frame();
-  start_and_pass_study();
-  game->_finish_session("completed");  // as the final summary does
+  EXPECT_EQ(game->state(), GameState::MENU);
+  EXPECT_EQ(csv_rows(), 0);
+  reach(GameState::GAME_COMPLETE);
   const int rows = csv_rows();
-  game->state = GameState::GAME_COMPLETE;
+  EXPECT_EQ(rows, 1) << "the final summary wrote the completed row";
   page->push("menu");
   frame();
-  EXPECT_EQ(game->state, GameState::MENU);
+  EXPECT_EQ(game->state(), GameState::MENU);
   EXPECT_EQ(csv_rows(), rows);
 }
 
@@ -392,23 +287,22 @@ TEST_F(OverlayTest, StartAfterEscapeDuringFeedbackShowsNoStaleToast) {
   answer(1);
   testing::push_key(SDLK_ESCAPE);
   frame();
-  ASSERT_EQ(game->state, GameState::MENU);
+  ASSERT_EQ(game->state(), GameState::MENU);
   page->push("start");
   frame();
-  EXPECT_EQ(game->feedback_timer, 0);
-  EXPECT_EQ(game->feedback_text, "");
+  EXPECT_EQ(game->feedback_timer(), 0);
+  EXPECT_EQ(game->feedback_text(), "");
   EXPECT_NE(page->states.back().find(R"("toastText": "")"), std::string::npos);
 }
 
 TEST_F(OverlayTest, TwoPendingActionsAreTakenInTwoFrames) {
-  start_and_pass_study();
-  game->state = GameState::LEVEL_COMPLETE;
+  reach(GameState::LEVEL_COMPLETE);
   page->push("menu");
   page->push("start");
   frame();
-  EXPECT_EQ(game->state, GameState::MENU);
+  EXPECT_EQ(game->state(), GameState::MENU);
   frame();
-  EXPECT_EQ(game->state, GameState::PLAYING);
+  EXPECT_EQ(game->state(), GameState::PLAYING);
 }
 
 TEST_F(OverlayTest, LatePageGetsTheCurrentStateAtOnce) {
@@ -441,9 +335,8 @@ TEST_F(OverlayTest, DialogStatesAlwaysCarryTheirDialog) {
   for (const Case& c : {Case{GameState::LEVEL_COMPLETE, "단계를 마쳤습니다", "next", "menu"},
                         Case{GameState::GAME_COMPLETE, "모든 단계를 마쳤습니다", "menu", ""},
                         Case{GameState::LICENSE, "게임 안내", "menu", ""}}) {
-    game->state = c.state;
-    game->web_overlay->_halvo_overlay_capture = OverlayCapture{};  // nothing drawn
-    const JsonValue p = payload();
+    reach(c.state);
+    const JsonValue p = build_payload(*game, OverlayCapture{});  // nothing drawn
     EXPECT_EQ(member(p, "modalVisible"), JsonValue(true)) << c.title;
     EXPECT_EQ(member(p, "blockPointer"), JsonValue(true)) << c.title;
     EXPECT_EQ(member(p, "hudVisible"), JsonValue(false)) << c.title;
@@ -455,10 +348,9 @@ TEST_F(OverlayTest, DialogStatesAlwaysCarryTheirDialog) {
 }
 
 TEST_F(OverlayTest, FinalSummaryCarriesTheTotals) {
-  start_and_pass_study();
-  game->total_score = 171;
-  game->total_trials = 180;
-  game->state = GameState::GAME_COMPLETE;
+  testing::play_game_by_moves(*game, [](int n) { return n % 20 == 19; });
+  ASSERT_EQ(game->state(), GameState::GAME_COMPLETE);
+  ASSERT_EQ(game->total_score(), 171);
   const std::string text = frame();
   EXPECT_NE(text.find(R"("modalLines": [")" + json_encode("전체 점수 171 / 180").substr(1)),
             std::string::npos)
@@ -472,23 +364,20 @@ TEST_F(OverlayTest, FinalSummaryCarriesTheTotals) {
 TEST_F(OverlayTest, WheelOnGuideChangesNothingThePageReceives) {
   testing::push_key(SDLK_i);
   frame();
-  ASSERT_EQ(game->state, GameState::LICENSE);
+  ASSERT_EQ(game->state(), GameState::LICENSE);
   const std::size_t sent = page->states.size();
   testing::push_wheel(-3);
   frame();
-  EXPECT_GT(game->license_scroll_offset, 0);
+  EXPECT_GT(game->license_scroll_offset(), 0);
   EXPECT_EQ(page->states.size(), sent);
 }
 
 TEST_F(OverlayTest, GoMenuCompletesEvenWhenTheRowCannotBeWritten) {
-  // No second place for the row either (and nothing written outside the test's directory).
-  game->session_records = SessionRecords([] { return std::optional<std::filesystem::path>(); });
-  start_and_pass_study();
-  game->state = GameState::LEVEL_COMPLETE;
+  reach(GameState::LEVEL_COMPLETE);
   std::filesystem::remove_all(dir.path());
   std::ofstream(dir.path()) << "a file where the log directory should be";
-  EXPECT_NO_THROW(_go_menu(*game));
-  EXPECT_EQ(game->state, GameState::MENU);
+  EXPECT_NO_THROW(game->go_menu());
+  EXPECT_EQ(game->state(), GameState::MENU);
   std::filesystem::remove(dir.path());
   std::filesystem::create_directories(dir.path());
 }
