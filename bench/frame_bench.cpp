@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game/game.h"
+#include "platform/sdl_runtime.h"
 #include "render/surface_draw.h"
 #include "support/play_by_moves.h"
 
@@ -143,4 +144,12 @@ BENCHMARK(BM_QuestionUncached);
 }  // namespace
 }  // namespace nuriham
 
-BENCHMARK_MAIN();
+// SDL runs for the whole run, as it does for the program.
+int main(int argc, char** argv) {
+  const nuriham::SdlRuntime sdl;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -12,6 +12,7 @@
 
 #include "app/entry.h"
 #include "game/game.h"
+#include "platform/sdl_runtime.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ int main() {
   EngineOptions options;
   options.pace_frames = false;
   options.log_dir = std::filesystem::temp_directory_path() / "nuriham-probe-logs";
+  const SdlRuntime sdl;
   Game game(options);
   game.step();
   timespec presented{};

@@ -1,15 +1,30 @@
 #include "app/entry.h"
 
-#include <SDL.h>
-
-#include <memory>
+#include <exception>
 #include <string>
 
 #include "core/language.h"
 #include "core/platform_id.h"
-#include "game/game.h"
+#include "engine/choice_engine.h"
+#include "platform/sdl_runtime.h"
 
 namespace nuriham {
+
+namespace {
+
+// Finishes the session under way as "stopped" however the entry is left.
+class StopSessionOnExit {
+ public:
+  explicit StopSessionOnExit(ChoiceGame& game) : game_(game) {}
+  ~StopSessionOnExit() { game_.finish_session("stopped"); }
+  StopSessionOnExit(const StopSessionOnExit&) = delete;
+  StopSessionOnExit& operator=(const StopSessionOnExit&) = delete;
+
+ private:
+  ChoiceGame& game_;
+};
+
+}  // namespace
 
 void print_banner(std::ostream& out) {
   const std::string rule(60, '=');
@@ -21,23 +36,31 @@ void print_banner(std::ostream& out) {
   out.flush();
 }
 
-void run_desktop() {
-  run_desktop([]() -> std::unique_ptr<ChoiceGame> { return std::make_unique<Game>(); });
+std::string current_exception_message() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown exception";
+  }
 }
 
-void run_desktop(const std::function<std::unique_ptr<ChoiceGame>()>& make_game) {
-  std::unique_ptr<ChoiceGame> game;
+void report_failure(std::ostream& out, std::string_view what_failed, std::string_view message) {
+  out << what_failed << ": " << message << std::endl;
+}
+
+void run_desktop(const MakeGame& make_game, std::ostream& errors) noexcept {
+  std::string_view failed = "누리함을 시작하지 못했습니다";
   try {
-    game = make_game();
+    const SdlRuntime sdl;
+    const std::unique_ptr<ChoiceGame> game = make_game();
+    const StopSessionOnExit stopped(*game);
+    failed = "누리함이 오류로 멈췄습니다";
     game->run();
   } catch (...) {
-    // Falls through to the clean-up; the process still ends normally.
+    report_failure(errors, failed, current_exception_message());
   }
-  if (game) {
-    game->finish_session("stopped");
-    game->shutdown();
-  }
-  SDL_Quit();
 }
 
 }  // namespace nuriham

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/entry.h"
 #include "app/web_hooks.h"
@@ -14,6 +15,7 @@
 #include "core/settings.h"
 #include "game/game.h"
 #include "platform/display.h"
+#include "platform/sdl_runtime.h"
 #include "web/frame_pacer.h"
 #include "web/web_dom_overlay.h"
 
@@ -21,7 +23,10 @@ namespace nuriham {
 
 namespace {
 
+// What the browser run holds between frames. The members go in reverse
+// order: the game (its fonts) before SDL.
 struct WebRun {
+  SdlRuntime sdl;
   std::unique_ptr<Game> game;
   FramePacer pacer{FPS};
   bool session_was_active = false;
@@ -140,43 +145,51 @@ int on_app_event(void* userdata, SDL_Event* event) {
   return 1;
 }
 
+// The end of the run, on every way out: the session under way finished as
+// "stopped", the game closed, SDL stopped, and the records written back.
 void finish(WebRun* run) {
   current_run = nullptr;
   emscripten_cancel_main_loop();
   SDL_DelEventWatch(on_app_event, run);
-  if (run->game) {
-    run->game->finish_session("stopped");
-    run->game->shutdown();
-  }
-  SDL_Quit();
-  persist_records();
+  if (run->game) run->game->finish_session("stopped");
   delete run;
+  persist_records();
 }
 
+// An entry's failure, inside its catch: one line on the console, the
+// clean-up, and the failure goes on to the page.
+[[noreturn]] void fail(WebRun* run, std::string_view what_failed) {
+  report_failure(std::cerr, what_failed, current_exception_message());
+  if (run != nullptr) finish(run);
+  throw;
+}
+
+// One game frame per animation frame that is due.
 void frame(void* arg) {
   auto* run = static_cast<WebRun*>(arg);
   if (!run->pacer.due(emscripten_get_now())) return;
-
   bool running = true;
   try {
-    Game& game = *run->game;
-    running = game.step();
-    if (run->session_was_active && !game.session_active()) persist_records();
-    run->session_was_active = game.session_active();
+    running = run->game->step();
   } catch (...) {
-    finish(run);
-    throw;
+    fail(run, "누리함이 오류로 멈췄습니다");
   }
+  // A session that ended in this frame has a row to keep.
+  if (run->session_was_active && !run->game->session_active()) persist_records();
+  run->session_was_active = run->game->session_active();
   if (!running) finish(run);
 }
 
+// The browser entry proper, once the records are back: SDL, the game with
+// the page overlay, then the frames.
 void run_web() {
   // The game takes keys only from its canvas: the page's own buttons keep
   // Tab, Enter and Space, and the rest of the page is not captured.
   SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
-  auto* run = new WebRun;
-  current_run = run;
+  WebRun* run = nullptr;
   try {
+    run = new WebRun;
+    current_run = run;
     EngineOptions options;
     // The page's animation frames pace the loop; the engine must not sleep.
     options.pace_frames = false;
@@ -184,8 +197,7 @@ void run_web() {
     apply_web_dom_overlay(*run->game);
     SDL_AddEventWatch(on_app_event, run);
   } catch (...) {
-    finish(run);
-    throw;
+    fail(run, "누리함을 시작하지 못했습니다");
   }
   emscripten_set_main_loop_arg(frame, run, 0, 0);
 }
@@ -225,7 +237,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int nuriham_answer_focus() {
 }
 
 int main() {
-  nuriham::load_settings();
+  nuriham::load_settings();  // the window and type sizes come before anything else
   nuriham::print_banner(std::cout);
   // The records come back from IndexedDB before the game can write a row.
   const std::string dir = nuriham::records_dir();

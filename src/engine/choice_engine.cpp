@@ -1,9 +1,6 @@
 // The engine's construction, frame loop and transitions.
 #include "engine/choice_engine.h"
 
-#include <SDL_image.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -19,14 +16,8 @@ ChoiceGame::ChoiceGame(ClassConstants constants, std::unique_ptr<LevelManagerCon
       session_logger_(std::string(constants_.SESSION_NAME), options_.log_dir,
                       options_.session_clock),
       session_records_(options_.session_fallback_dir) {
-  setup_display_environment();
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
-  }
-  sdl_up_ = true;
-  if (TTF_WasInit() == 0) TTF_Init();
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-
+  // Without it SDL would open a window by itself, but no font would open.
+  if (!SdlRuntime::running()) throw std::logic_error("no SdlRuntime: SDL is not running");
   const Uint32 flags = presentation_.resizable_window ? SDL_WINDOW_RESIZABLE : 0;
   const std::string caption(constants_.CAPTION);
   window_.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -39,20 +30,8 @@ ChoiceGame::ChoiceGame(ClassConstants constants, std::unique_ptr<LevelManagerCon
       std::make_unique<UIRenderer>([this] { return screen(); }, language_manager_, settings());
 }
 
-ChoiceGame::~ChoiceGame() { shutdown(); }
-
-void ChoiceGame::shutdown() {
-  if (!sdl_up_) return;
-  sdl_up_ = false;
-  // Fonts must close before the TrueType library goes away.
-  presenter_.reset();
-  study_fonts_.clear();
-  ui_renderer_.reset();
-  window_.reset();
-  if (TTF_WasInit() != 0) TTF_Quit();
-  IMG_Quit();
-  SDL_Quit();
-}
+// The members go in reverse order: the presenter, the fonts, the window.
+ChoiceGame::~ChoiceGame() = default;
 
 SDL_Surface* ChoiceGame::screen() const {
   return window_ ? SDL_GetWindowSurface(window_.get()) : nullptr;
@@ -74,7 +53,6 @@ void ChoiceGame::run() {
     running = step();
     clock_.tick(FPS);
   } while (running);
-  shutdown();
 }
 
 bool ChoiceGame::step() {

@@ -36,6 +36,7 @@
 #include "platform/fonts.h"
 #include "platform/pointer.h"
 #include "platform/sdl_handles.h"
+#include "platform/sdl_runtime.h"
 #include "render/screens.h"
 #include "render/ui.h"
 #include "session/session_log.h"
@@ -66,9 +67,10 @@ struct ClassConstants {
 
 class ChoiceGame {
  public:
-  // Opens the window (SDL must be running: platform/sdl_runtime.h) and the
-  // renderer's fonts; the game starts in the menu. Throws std::runtime_error
-  // when the window cannot be opened.
+  // Opens the window and the renderer's fonts; SDL must be running
+  // (platform/sdl_runtime.h) for as long as the game lives. The game starts
+  // in the menu. Throws std::logic_error when no SdlRuntime is alive, and
+  // std::runtime_error when the window cannot be opened.
   ChoiceGame(ClassConstants constants, std::unique_ptr<LevelManagerContract> level_manager,
              EngineOptions options = {});
   virtual ~ChoiceGame();
@@ -121,9 +123,6 @@ class ChoiceGame {
   void ensure_session_started() noexcept;
   void finish_session(const std::string& status) noexcept;
 
-  // Closes fonts, the window and SDL; a second call does nothing.
-  void shutdown();
-
   // Attaches the presenter for the rest of the game's life, before the first frame.
   void attach_presenter(std::unique_ptr<FramePresenter> presenter);
 
@@ -149,7 +148,6 @@ class ChoiceGame {
   const SessionLogger& session_logger() const { return session_logger_; }
   const LevelManagerContract& level_manager() const { return *level_manager_; }
   const LanguageManager& language_manager() const { return language_manager_; }
-  const ClassConstants& constants() const { return constants_; }
   const Settings& settings() const { return options_.settings; }
   bool is_web() const { return options_.is_web; }
   // The frame's web content blocks (browser build), as a copy.
@@ -195,7 +193,6 @@ class ChoiceGame {
   const ClassConstants constants_;
   const EngineOptions options_;
   const Presentation presentation_;
-  bool sdl_up_ = false;
   WindowPtr window_;
   FrameClock clock_;
   LanguageManager language_manager_;

@@ -133,7 +133,6 @@ fs::path default_font_path(const fs::path& base) {
 }
 
 LoadedFont load_ui_font_traced(int size, const fs::path& base, std::string_view system_family) {
-  if (TTF_WasInit() == 0) TTF_Init();
   if (const auto path = get_font_path(base)) {
     if (auto face = open_face(*path, size, 0))
       return {Font(std::move(face), size), FontRoute::file};

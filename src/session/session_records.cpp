@@ -19,7 +19,7 @@ std::optional<fs::path> user_session_log_dir() {
 
 SessionRecords::SessionRecords(DirProvider fallback_dir) : fallback_dir_(std::move(fallback_dir)) {}
 
-void SessionRecords::start(SessionLogger& logger, const std::string& language) {
+void SessionRecords::start(SessionLogger& logger, const std::string& language) noexcept {
   try {
     logger.start(language);
     return;
@@ -30,7 +30,8 @@ void SessionRecords::start(SessionLogger& logger, const std::string& language) {
   logger.begin(language);
 }
 
-std::optional<fs::path> SessionRecords::finish(SessionLogger& logger, const std::string& status) {
+std::optional<fs::path> SessionRecords::finish(SessionLogger& logger,
+                                               const std::string& status) noexcept {
   if (!logger.active || !logger.started_at) return std::nullopt;
   std::optional<fs::path> written;
   try {

@@ -32,14 +32,14 @@ class SessionRecords {
 
   // Starts a session on the logger. When its directory cannot be created the
   // session starts all the same; the row finds a place when it is finished.
-  // Never throws.
-  void start(SessionLogger& logger, const std::string& language);
+  void start(SessionLogger& logger, const std::string& language) noexcept;
 
   // Ends the logger's session with `status` and writes its row, together with
   // any rows held back before it, in one append. Returns the file written, or
   // no value when the rows are held back for the next finish. The logger is
-  // idle afterwards in both cases. Never throws.
-  std::optional<std::filesystem::path> finish(SessionLogger& logger, const std::string& status);
+  // idle afterwards in both cases.
+  std::optional<std::filesystem::path> finish(SessionLogger& logger,
+                                              const std::string& status) noexcept;
 
   // Rows of finished sessions not yet in any file, in the order they finished.
   const std::string& held_rows() const { return held_rows_; }

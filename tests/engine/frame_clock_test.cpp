@@ -9,7 +9,6 @@ namespace {
 // Pacing only ever lengthens frames, so a lower bound on the time of many
 // frames is safe to check on a slow or busy machine.
 TEST(FrameClock, NeverRunsFasterThanSixtyFrames) {
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
   FrameClock clock(true);
   const Uint64 start = SDL_GetPerformanceCounter();
   for (int i = 0; i <= 30; ++i) clock.tick(60);

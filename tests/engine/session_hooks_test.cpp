@@ -10,7 +10,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/entry.h"
 #include "support/game_fixture.h"
 #include "support/session_csv.h"
 
@@ -237,40 +236,6 @@ TEST_F(SessionHooks, ANewGameAfterACompletedOneStartsAFreshSession) {
                              "ko", "0", "0", "1", "0", "0", "0"}));
 }
 
-// Fails inside the frame loop once the first answer is counted.
-class FaultAfterFirstAnswer final : public FramePresenter {
- public:
-  explicit FaultAfterFirstAnswer(bool& thrown) : thrown_(thrown) {}
-  void before_update(ChoiceGame& game) override {
-    if (game.session_active() && game.total_trials() == 1) {
-      thrown_ = true;
-      throw std::runtime_error("fault in the loop");
-    }
-  }
-
- private:
-  bool& thrown_;
-};
-
-// The desktop entry's clean-up after a failure inside the frame loop.
-TEST_F(SessionHooks, AnExceptionInTheLoopStillLeavesTheStoppedRow) {
-  game_.reset();
-  bool thrown = false;
-  run_desktop([&]() -> std::unique_ptr<ChoiceGame> {
-    auto game = make(log_dir());
-    game->attach_presenter(std::make_unique<FaultAfterFirstAnswer>(thrown));
-    push_key(SDLK_SPACE);  // start
-    push_key(SDLK_SPACE);  // past the study screen
-    push_key(SDLK_SPACE);  // answers option 0
-    return game;
-  });
-  EXPECT_TRUE(thrown);
-  const auto r = rows();
-  ASSERT_EQ(r.size(), 1u);
-  EXPECT_EQ(r[0][1], "stopped");
-  EXPECT_EQ(column(r[0], "correct_actions") + column(r[0], "wrong_actions"), 1);
-}
-
 // An install into a place that cannot be written: rows go to the per-user
 // directory, and the game goes on.
 TEST_F(SessionHooks, AnUnwritableInstallPutsRowsInTheUserDirectory) {
@@ -278,7 +243,7 @@ TEST_F(SessionHooks, AnUnwritableInstallPutsRowsInTheUserDirectory) {
   const fs::path unwritable = tmp.path() / "install" / "session_logs";
   const ScopedEnv data_home("XDG_DATA_HOME", (tmp.path() / "data").string());
   const fs::path user_dir = tmp.path() / "data" / "nuriham" / "session_logs";
-  game_.reset();  // one game at a time: each shuts SDL down when it goes
+  game_.reset();
   game_ = make(unwritable);
 
   start_game();

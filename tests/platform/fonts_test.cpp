@@ -56,12 +56,7 @@ void write_file(const fs::path& p, const std::string& bytes) {
 
 class Fonts : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(fs::exists(shipped_face())) << shipped_face();
-    if (TTF_WasInit() == 0) {
-      ASSERT_EQ(TTF_Init(), 0);
-    }
-  }
+  void SetUp() override { ASSERT_TRUE(fs::exists(shipped_face())) << shipped_face(); }
   TempDir dir_;
 };
 

@@ -114,14 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"window_event", of_type(SDL_WINDOWEVENT), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class InputBatch : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError(); }
-  void TearDown() override { SDL_Quit(); }
-  static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-};
+void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 
-TEST_F(InputBatch, TakesTheQueueInOrderAndDropsWhatFollowsAQuit) {
+TEST(InputBatch, TakesTheQueueInOrderAndDropsWhatFollowsAQuit) {
   const SurfacePtr screen(
       SDL_CreateRGBSurfaceWithFormat(0, 1440, 900, 32, SDL_PIXELFORMAT_ARGB8888));
   push(key(SDLK_SPACE));

@@ -37,12 +37,7 @@ SurfacePtr test_image(int w, int h) {
 
 class Icons : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-    IMG_Init(IMG_INIT_PNG);
-    std::filesystem::create_directories(icons());
-  }
-  void TearDown() override { SDL_Quit(); }
+  void SetUp() override { std::filesystem::create_directories(icons()); }
   std::filesystem::path icons() const { return dir_.path() / "assets" / "icons"; }
   void save(const std::string& name, int w, int h) {
     ASSERT_EQ(IMG_SavePNG(test_image(w, h).get(), (icons() / name).string().c_str()), 0);

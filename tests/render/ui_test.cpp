@@ -142,11 +142,9 @@ constexpr Color kBackground = COLORS.BACKGROUND;
 
 class Renderer : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
   void TearDown() override {
     ui.reset();
     surface.reset();
-    SDL_Quit();
   }
   void make(int width = 1440, int height = 900) {
     settings = settings_for_screen({1440, 900});

@@ -21,7 +21,6 @@ constexpr Color kBackground{247, 251, 246};
 class DrawingHelpers : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     font = load_ui_font(34);
     ASSERT_TRUE(font.valid());
     surface.reset(SDL_CreateRGBSurfaceWithFormat(0, 800, 400, 32, SDL_PIXELFORMAT_RGB888));
@@ -31,7 +30,6 @@ class DrawingHelpers : public ::testing::Test {
   void TearDown() override {
     font = Font();
     surface.reset();
-    SDL_Quit();
   }
   void clear() {
     SDL_FillRect(surface.get(), nullptr,
