@@ -55,7 +55,7 @@ struct EngineOptions {
   std::optional<std::filesystem::path> log_dir;
   SessionLogger::Clock session_clock;
   SessionRecords::DirProvider session_fallback_dir = user_session_log_dir;
-  CanvasMetricsProvider canvas_metrics = _get_web_canvas_metrics;
+  CanvasMetricsProvider canvas_metrics = get_web_canvas_metrics;
 };
 
 // A game's class constants; the defaults are the engine's own.

@@ -13,7 +13,7 @@
 
 namespace nuriham {
 
-BlockValue _css_color(const BlockValue& value) {
+BlockValue css_color(const BlockValue& value) {
   if (const auto* c = std::get_if<Color>(&value)) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c->r, c->g, c->b);
@@ -264,7 +264,7 @@ void ChoiceGame::add_web_content_block(const Rect& rect, const std::string& text
   if (!presentation_.texts_on_page || text.empty()) return;
   WebContentBlock block{rect.x, rect.y, rect.width, rect.height, text, {}};
   for (auto& [name, value] : extra) {
-    if (name == "color" || name == "bgColor" || name == "borderColor") value = _css_color(value);
+    if (name == "color" || name == "bgColor" || name == "borderColor") value = css_color(value);
     block.extra.emplace_back(std::move(name), std::move(value));
   }
   web_content_blocks_.push_back(std::move(block));

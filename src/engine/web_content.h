@@ -27,6 +27,6 @@ struct WebContentBlock {
 };
 
 // A colour as "#" and six lower-case hex digits; any other value unchanged.
-BlockValue _css_color(const BlockValue& value);
+BlockValue css_color(const BlockValue& value);
 
 }  // namespace nuriham

@@ -41,13 +41,13 @@ void LevelManager::start_level(int level_index) {
   trials.clear();
   for (const bool delayed : {false, true}) {
     for (const auto& word : sample_without_replacement(shopping_list, size, rng_)) {
-      trials.push_back(_make_trial(word, delayed));
+      trials.push_back(make_trial(word, delayed));
     }
   }
   current_trial = trials.front();
 }
 
-Trial LevelManager::_make_trial(const std::string& answer, bool is_delayed) {
+Trial LevelManager::make_trial(const std::string& answer, bool is_delayed) {
   std::vector<std::string> candidates;
   for (const auto word : SHOPPING_ITEMS) {
     if (std::find(shopping_list.begin(), shopping_list.end(), word) == shopping_list.end()) {

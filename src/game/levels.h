@@ -95,7 +95,7 @@ class LevelManager {
   void next_level();
   LevelInfo get_level_info() const;
   int get_total_levels() const;
-  Trial _make_trial(const std::string& answer, bool is_delayed);
+  Trial make_trial(const std::string& answer, bool is_delayed);
 
  private:
   RandomEngine rng_;

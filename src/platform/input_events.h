@@ -22,14 +22,13 @@ namespace nuriham {
 
 // The input an event stands for, or no value. Presses are mapped onto screen,
 // the window's drawing surface; one that cannot be mapped gives no value.
-std::optional<Input> translate_event(
-    const SDL_Event& event, const SDL_Surface* screen,
-    const CanvasMetricsProvider& metrics = _get_web_canvas_metrics);
+std::optional<Input> translate_event(const SDL_Event& event, const SDL_Surface* screen,
+                                     const CanvasMetricsProvider& metrics = get_web_canvas_metrics);
 
 // Takes every pending event from SDL's queue at once and returns the inputs
 // among them in queue order. Closing the window ends the batch: the quit is
 // the last input, and the events after it are dropped with it.
 std::vector<Input> read_input_batch(const SDL_Surface* screen,
-                                    const CanvasMetricsProvider& metrics = _get_web_canvas_metrics);
+                                    const CanvasMetricsProvider& metrics = get_web_canvas_metrics);
 
 }  // namespace nuriham

@@ -32,7 +32,7 @@ EM_JS(int, nuriham_read_canvas_metrics, (double* out), {
 // clang-format on
 #endif
 
-std::optional<CanvasMetrics> _get_web_canvas_metrics() {
+std::optional<CanvasMetrics> get_web_canvas_metrics() {
 #if defined(__EMSCRIPTEN__)
   double v[8];
   if (!nuriham_read_canvas_metrics(v)) return std::nullopt;
@@ -47,7 +47,7 @@ std::optional<CanvasMetrics> _get_web_canvas_metrics() {
 #endif
 }
 
-double _clamp(double value, double minimum, double maximum) {
+double clamp(double value, double minimum, double maximum) {
   return std::max(minimum, std::min(maximum, value));
 }
 
@@ -59,16 +59,16 @@ std::optional<ScreenPos> map_client(const CanvasMetrics& m, const SDL_Surface* s
                                     double client_x, double client_y) {
   if (!usable(m.width) || !usable(m.height) || screen == nullptr) return std::nullopt;
   // The page gives the four together; a missing edge counts as 0.
-  const double rel_x = _clamp((client_x - m.left.value_or(0.0)) / *m.width, 0.0, 1.0);
-  const double rel_y = _clamp((client_y - m.top.value_or(0.0)) / *m.height, 0.0, 1.0);
+  const double rel_x = clamp((client_x - m.left.value_or(0.0)) / *m.width, 0.0, 1.0);
+  const double rel_y = clamp((client_y - m.top.value_or(0.0)) / *m.height, 0.0, 1.0);
   return ScreenPos{static_cast<int>(rel_x * screen->w), static_cast<int>(rel_y * screen->h)};
 }
 
 }  // namespace
 
-std::optional<ScreenPos> _map_web_client_to_screen(const SDL_Surface* screen, double client_x,
-                                                   double client_y,
-                                                   const CanvasMetricsProvider& metrics) {
+std::optional<ScreenPos> map_web_client_to_screen(const SDL_Surface* screen, double client_x,
+                                                  double client_y,
+                                                  const CanvasMetricsProvider& metrics) {
   const auto m = metrics ? metrics() : std::nullopt;
   if (!m) return std::nullopt;
   return map_client(*m, screen, client_x, client_y);
@@ -95,8 +95,8 @@ std::optional<ScreenPos> get_touch_pos(const SDL_Event& event, const SDL_Surface
     }
   }
   if (screen == nullptr) return std::nullopt;
-  return ScreenPos{static_cast<int>(_clamp(event.tfinger.x, 0.0, 1.0) * screen->w),
-                   static_cast<int>(_clamp(event.tfinger.y, 0.0, 1.0) * screen->h)};
+  return ScreenPos{static_cast<int>(clamp(event.tfinger.x, 0.0, 1.0) * screen->w),
+                   static_cast<int>(clamp(event.tfinger.y, 0.0, 1.0) * screen->h)};
 }
 
 }  // namespace nuriham

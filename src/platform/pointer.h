@@ -23,17 +23,17 @@ using CanvasMetricsProvider = std::function<std::optional<CanvasMetrics>()>;
 
 // Reads window.__halvoCanvasMetrics afresh; no value outside the browser build
 // and on any failure.
-std::optional<CanvasMetrics> _get_web_canvas_metrics();
+std::optional<CanvasMetrics> get_web_canvas_metrics();
 
-double _clamp(double value, double minimum, double maximum);
+double clamp(double value, double minimum, double maximum);
 
-std::optional<ScreenPos> _map_web_client_to_screen(
+std::optional<ScreenPos> map_web_client_to_screen(
     const SDL_Surface* screen, double client_x, double client_y,
-    const CanvasMetricsProvider& metrics = _get_web_canvas_metrics);
+    const CanvasMetricsProvider& metrics = get_web_canvas_metrics);
 
 // The screen position of a mouse-button or finger-down event, or no value.
 std::optional<ScreenPos> get_touch_pos(
     const SDL_Event& event, const SDL_Surface* screen,
-    const CanvasMetricsProvider& metrics = _get_web_canvas_metrics);
+    const CanvasMetricsProvider& metrics = get_web_canvas_metrics);
 
 }  // namespace nuriham

@@ -10,7 +10,7 @@
 
 namespace nuriham {
 
-ScreenPos _rect_center(const Rect& r) { return r.center(); }
+ScreenPos rect_center(const Rect& r) { return r.center(); }
 
 namespace {
 
@@ -18,7 +18,7 @@ bool horizontal(Direction d) { return d == Direction::left || d == Direction::ri
 
 }  // namespace
 
-bool _direction_matches(Direction direction, int dx, int dy) {
+bool direction_matches(Direction direction, int dx, int dy) {
   switch (direction) {
     case Direction::left:
       return dx < 0;
@@ -32,7 +32,7 @@ bool _direction_matches(Direction direction, int dx, int dy) {
   return false;
 }
 
-int _primary_delta(Direction direction, int dx, int dy) {
+int primary_delta(Direction direction, int dx, int dy) {
   switch (direction) {
     case Direction::left:
       return -dx;
@@ -46,7 +46,7 @@ int _primary_delta(Direction direction, int dx, int dy) {
   return dy;
 }
 
-int _secondary_delta(Direction direction, int dx, int dy) {
+int secondary_delta(Direction direction, int dx, int dy) {
   return horizontal(direction) ? std::abs(dy) : std::abs(dx);
 }
 
@@ -56,17 +56,17 @@ int move_rect_focus(const std::vector<Rect>& rects, std::optional<int> current_i
   if (n == 0) return 0;
   int current = current_index.value_or(0);
   if (current < 0 || current >= n) current = 0;
-  const ScreenPos c = _rect_center(rects[current]);
+  const ScreenPos c = rect_center(rects[current]);
 
   using Score = std::tuple<int, int, double, int>;
   std::optional<Score> best;
   for (int i = 0; i < n; ++i) {
     if (i == current) continue;
-    const ScreenPos p = _rect_center(rects[i]);
+    const ScreenPos p = rect_center(rects[i]);
     const int dx = p.x - c.x;
     const int dy = p.y - c.y;
-    if (!_direction_matches(direction, dx, dy)) continue;
-    const Score score{_primary_delta(direction, dx, dy), _secondary_delta(direction, dx, dy),
+    if (!direction_matches(direction, dx, dy)) continue;
+    const Score score{primary_delta(direction, dx, dy), secondary_delta(direction, dx, dy),
                       std::hypot(static_cast<double>(dx), static_cast<double>(dy)), i};
     if (!best || score < *best) best = score;
   }
@@ -76,15 +76,15 @@ int move_rect_focus(const std::vector<Rect>& rects, std::optional<int> current_i
   auto along = [&](const ScreenPos& p) { return horizontal(direction) ? p.x : p.y; };
   auto across = [&](const ScreenPos& p) { return horizontal(direction) ? p.y : p.x; };
   const bool towards_max = direction == Direction::right || direction == Direction::down;
-  int extreme = along(_rect_center(rects[0]));
+  int extreme = along(rect_center(rects[0]));
   for (const auto& r : rects) {
-    const int v = along(_rect_center(r));
+    const int v = along(rect_center(r));
     extreme = towards_max ? std::max(extreme, v) : std::min(extreme, v);
   }
   int result = current;
   int closest = std::numeric_limits<int>::max();
   for (int i = 0; i < n; ++i) {
-    const ScreenPos p = _rect_center(rects[i]);
+    const ScreenPos p = rect_center(rects[i]);
     if (along(p) != extreme) continue;
     const int d = std::abs(across(p) - across(c));
     if (d < closest) {

@@ -12,12 +12,12 @@
 
 namespace nuriham {
 
-ScreenPos _rect_center(const Rect& r);
+ScreenPos rect_center(const Rect& r);
 // Whether (dx, dy) from the current centre lies strictly on the direction's side.
-bool _direction_matches(Direction direction, int dx, int dy);
+bool direction_matches(Direction direction, int dx, int dy);
 // Distance along the direction's axis, and the offset across it.
-int _primary_delta(Direction direction, int dx, int dy);
-int _secondary_delta(Direction direction, int dx, int dy);
+int primary_delta(Direction direction, int dx, int dy);
+int secondary_delta(Direction direction, int dx, int dy);
 
 // The index an arrow key's direction moves the focus to; an absent or
 // out-of-range current index counts as 0, an empty list gives 0.

@@ -149,7 +149,7 @@ UIRenderer::UIRenderer(std::function<SDL_Surface*()> screen_source, const Langua
   small_line = font_small.line_size();
 }
 
-Rect UIRenderer::_center_text(const Font& font, std::string_view text, int center_y, Color color) {
+Rect UIRenderer::center_text(const Font& font, std::string_view text, int center_y, Color color) {
   const TextImage image = render_text(text, font, color, &text_cache);
   if (!image) {
     return Rect::centered_at(settings.SCREEN_WIDTH / 2, center_y, 0, font.size(text).height);
@@ -163,11 +163,11 @@ void UIRenderer::draw_menu() {
   SDL_Surface* s = screen();
   const int H = settings.SCREEN_HEIGHT;
   const MenuLayout m = menu_layout(H, large_line, medium_line, small_line);
-  _center_text(font_large, lang.get_title(), m.title_y, COLORS.BLACK);
-  _center_text(font_medium, lang.get_subtitle(), m.subtitle_y, COLORS.DARK_GRAY);
-  _center_text(font_small, lang.get_text("press_i"), m.hint_y, COLORS.DARK_GRAY);
-  _center_text(font_small, lang.get_text("controls"), m.controls_y, COLORS.DARK_GRAY);
-  _center_text(font_medium, lang.get_text("press_space"), m.start_y, COLORS.BLACK);
+  center_text(font_large, lang.get_title(), m.title_y, COLORS.BLACK);
+  center_text(font_medium, lang.get_subtitle(), m.subtitle_y, COLORS.DARK_GRAY);
+  center_text(font_small, lang.get_text("press_i"), m.hint_y, COLORS.DARK_GRAY);
+  center_text(font_small, lang.get_text("controls"), m.controls_y, COLORS.DARK_GRAY);
+  center_text(font_medium, lang.get_text("press_space"), m.start_y, COLORS.BLACK);
   // The badge only shows when the catalogue holds its text.
   const std::string basis = lang.get_text("paper_basis");
   if (basis.empty() || basis == "paper_basis") return;
@@ -227,27 +227,27 @@ void UIRenderer::draw_feedback(const std::string& text, Color color) {
 }
 
 void UIRenderer::draw_level_complete(const Lines& lines, bool is_last_level) {
-  _draw_overlay_summary(lang.get_text("complete"), COLORS.SUCCESS, lines,
-                        is_last_level ? "press_space" : "next_level");
+  draw_overlay_summary(lang.get_text("complete"), COLORS.SUCCESS, lines,
+                       is_last_level ? "press_space" : "next_level");
 }
 
 void UIRenderer::draw_game_complete(const Lines& lines) {
-  _draw_overlay_summary(lang.get_text("all_complete"), COLORS.SUCCESS, lines, "menu");
+  draw_overlay_summary(lang.get_text("all_complete"), COLORS.SUCCESS, lines, "menu");
 }
 
-void UIRenderer::_draw_overlay_summary(std::string_view title, Color title_color,
-                                       const Lines& lines, std::string_view footer_key) {
+void UIRenderer::draw_overlay_summary(std::string_view title, Color title_color, const Lines& lines,
+                                      std::string_view footer_key) {
   const int W = settings.SCREEN_WIDTH;
   const int H = settings.SCREEN_HEIGHT;
   // The veil: a full-frame layer of white at alpha 222 over everything so far.
   blend_layer(screen(), Rect{0, 0, W, H}, ColorRGBA{255, 255, 255, 222});
   const SummaryLayout layout =
       summary_layout(H, large_line, medium_line, small_line, static_cast<int>(lines.size()));
-  _center_text(font_large, title, layout.title_y, title_color);
+  center_text(font_large, title, layout.title_y, title_color);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    _center_text(font_medium, lines[i], layout.line_ys[i], COLORS.BLACK);
+    center_text(font_medium, lines[i], layout.line_ys[i], COLORS.BLACK);
   }
-  _center_text(font_small, lang.get_text(footer_key), layout.footer_y, COLORS.DARK_GRAY);
+  center_text(font_small, lang.get_text(footer_key), layout.footer_y, COLORS.DARK_GRAY);
 }
 
 int UIRenderer::license_band_top() const {
@@ -262,7 +262,7 @@ void UIRenderer::draw_license(int scroll_offset) {
   const int W = settings.SCREEN_WIDTH;
   const int H = settings.SCREEN_HEIGHT;
   const Rect title =
-      _center_text(font_large, lang.get_text("license_title"), 30 + large_line / 2, COLORS.BLACK);
+      center_text(font_large, lang.get_text("license_title"), 30 + large_line / 2, COLORS.BLACK);
   const int step = small_line + 6;
   const int band_top = title.bottom() + 20;
   const int band_bottom = H - 2 * small_line - 20;
@@ -278,7 +278,7 @@ void UIRenderer::draw_license(int scroll_offset) {
     draw_text_at(s, line.empty() ? std::string_view(" ") : std::string_view(line), font_small,
                  COLORS.BLACK, 48, g.y, &text_cache);
   }
-  _center_text(font_small, lang.get_text("press_esc"), H - small_line / 2 - 16, COLORS.DARK_GRAY);
+  center_text(font_small, lang.get_text("press_esc"), H - small_line / 2 - 16, COLORS.DARK_GRAY);
 }
 
 }  // namespace nuriham

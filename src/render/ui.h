@@ -95,10 +95,10 @@ class UIRenderer final : public Screens {
                     const std::optional<Lines>& right_lines) override;
 
   // Draws text centred across the screen at center_y; returns where it went.
-  Rect _center_text(const Font& font, std::string_view text, int center_y, Color color);
+  Rect center_text(const Font& font, std::string_view text, int center_y, Color color);
   // A summary over the veil: title, lines and the footer text of footer_key.
-  void _draw_overlay_summary(std::string_view title, Color title_color, const Lines& lines,
-                             std::string_view footer_key);
+  void draw_overlay_summary(std::string_view title, Color title_color, const Lines& lines,
+                            std::string_view footer_key);
 
   // Rendered texts and wrapped lines of this renderer's fonts (and of fonts
   // that live as long as it, such as the engine's study fonts).

@@ -15,7 +15,7 @@ JsonArray text_array(const Lines& lines) {
 }
 
 JsonValue block_value(const BlockValue& value) {
-  const BlockValue v = _css_color(value);
+  const BlockValue v = css_color(value);
   if (const auto* i = std::get_if<int>(&v)) return *i;
   if (const auto* d = std::get_if<double>(&v)) return *d;
   if (const auto* s = std::get_if<std::string>(&v)) return *s;

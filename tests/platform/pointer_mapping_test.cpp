@@ -44,7 +44,7 @@ TEST_F(PointerMapping, ClientPointsMapOntoTheCanvas) {
                         {1000, 20, 1440, 0}};
   const auto provider = metrics(half_size());
   for (const auto& c : cases) {
-    const auto pos = _map_web_client_to_screen(screen_.get(), c.cx, c.cy, provider);
+    const auto pos = map_web_client_to_screen(screen_.get(), c.cx, c.cy, provider);
     ASSERT_TRUE(pos) << c.cx << "," << c.cy;
     EXPECT_EQ(*pos, (ScreenPos{c.x, c.y})) << c.cx << "," << c.cy;
   }
@@ -53,14 +53,14 @@ TEST_F(PointerMapping, ClientPointsMapOntoTheCanvas) {
 TEST_F(PointerMapping, MappingNeedsAUsableSize) {
   CanvasMetrics m = half_size();
   m.width = 0;
-  EXPECT_FALSE(_map_web_client_to_screen(screen_.get(), 460, 275, metrics(m)));
+  EXPECT_FALSE(map_web_client_to_screen(screen_.get(), 460, 275, metrics(m)));
   m = half_size();
   m.height.reset();
-  EXPECT_FALSE(_map_web_client_to_screen(screen_.get(), 460, 275, metrics(m)));
-  EXPECT_FALSE(_map_web_client_to_screen(screen_.get(), 460, 275,
-                                         [] { return std::optional<CanvasMetrics>(); }));
+  EXPECT_FALSE(map_web_client_to_screen(screen_.get(), 460, 275, metrics(m)));
+  EXPECT_FALSE(map_web_client_to_screen(screen_.get(), 460, 275,
+                                        [] { return std::optional<CanvasMetrics>(); }));
   // Off the browser there is no page.
-  EXPECT_FALSE(_get_web_canvas_metrics());
+  EXPECT_FALSE(get_web_canvas_metrics());
 }
 
 TEST_F(PointerMapping, MousePressKeepsItsOwnPosition) {
@@ -130,9 +130,9 @@ TEST_F(PointerMapping, TouchFollowsTheCurrentSurfaceSize) {
 }
 
 TEST(Clamp, Bounds) {
-  EXPECT_EQ(_clamp(-1.0, 0.0, 1.0), 0.0);
-  EXPECT_EQ(_clamp(2.0, 0.0, 1.0), 1.0);
-  EXPECT_EQ(_clamp(0.3, 0.0, 1.0), 0.3);
+  EXPECT_EQ(clamp(-1.0, 0.0, 1.0), 0.0);
+  EXPECT_EQ(clamp(2.0, 0.0, 1.0), 1.0);
+  EXPECT_EQ(clamp(0.3, 0.0, 1.0), 0.3);
 }
 
 }  // namespace
