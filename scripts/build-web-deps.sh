@@ -13,57 +13,18 @@ jobs="${JOBS:-$(nproc)}"
 # emcc's JS optimiser needs Debian's acorn, which a newer node does not find by itself.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
-as_root=()
-[[ $(id -u) -eq 0 ]] || as_root=(sudo)
-
 log() { echo "build-web-deps: $*" >&2; }
 
-# The source version matches the -dev package's version; keying by it means a
-# Debian update of any library gives a fresh prefix.
-version_of() {
-  local v
-  v=$(dpkg-query -W -f='${Version}' "$1" 2>/dev/null || true)
-  [[ -n "$v" ]] || v=$(apt-cache policy "$1" | awk '/Candidate:/ {print $2}')
-  [[ -n "$v" && "$v" != "(none)" ]] || { log "cannot tell the version of $1"; exit 1; }
-  echo "$v"
-}
-v_sdl=$(version_of libsdl2-dev)
-v_ttf=$(version_of libsdl2-ttf-dev)
-v_img=$(version_of libsdl2-image-dev)
-v_ft=$(version_of libfreetype-dev)
+source "$(dirname "$0")/lib/debian-sources.sh"
+
 # Bump when the build options below change, so an old prefix is not reused.
 recipe=2
-key="r${recipe}_sdl2-${v_sdl}_ttf-${v_ttf}_image-${v_img}_freetype-${v_ft}"
-key=${key//[^A-Za-z0-9._-]/_}
+key="r${recipe}_$(library_versions_key)"
 prefix="$cache_root/$key"
-stamp="$prefix/.complete"
 
-if [[ -f "$stamp" ]]; then
-  log "reusing $prefix"
-  echo "$prefix"
-  exit 0
-fi
-
-# Source packages need a deb-src entry mirroring the binary one.
-ensure_deb_src() {
-  if apt-get source --print-uris -qq libsdl2 >/dev/null 2>&1; then
-    return
-  fi
-  local list=/etc/apt/sources.list.d/nuriham-deb-src.sources
-  if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
-    sed -e 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-      "${as_root[@]}" tee "$list" >/dev/null
-  elif [[ -f /etc/apt/sources.list ]]; then
-    list=/etc/apt/sources.list.d/nuriham-deb-src.list
-    sed -n -e 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list |
-      "${as_root[@]}" tee "$list" >/dev/null
-  else
-    log "no Debian source list found to mirror"
-    exit 1
-  fi
-  log "added $list"
-  "${as_root[@]}" apt-get update -qq
-}
+exit_if_complete "$prefix"
+lock_cache "$cache_root"
+exit_if_complete "$prefix"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/nuriham-web-deps.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -71,20 +32,8 @@ staging="$prefix.partial"
 rm -rf "$staging"
 mkdir -p "$staging"
 
-ensure_deb_src
 cd "$work"
-log "fetching sources"
-apt-get source --download-only -qq libsdl2 libsdl2-ttf libsdl2-image freetype >/dev/null
-for dsc in *.dsc; do
-  dpkg-source --no-check -x "$dsc" >/dev/null
-done
-
-src_dir() {
-  local d
-  d=$(find . -maxdepth 1 -type d -name "$1-[0-9]*" | head -n1)
-  [[ -n "$d" ]] || { log "source of $1 not unpacked"; exit 1; }
-  echo "$work/${d#./}"
-}
+fetch_library_sources
 
 build() {
   local name=$1 src=$2
@@ -132,10 +81,4 @@ build sdl2_image "$(src_dir libsdl2-image)" -DBUILD_SHARED_LIBS=OFF \
 for lib in libSDL2.a libfreetype.a libSDL2_ttf.a libSDL2_image.a; do
   [[ -f "$staging/lib/$lib" ]] || { log "missing $lib after the build"; exit 1; }
 done
-# Move into place only when everything built, so an interrupted run never
-# leaves a prefix that looks complete.
-rm -rf "$prefix"
-mv "$staging" "$prefix"
-touch "$stamp"
-log "installed into $prefix"
-echo "$prefix"
+publish_prefix "$staging" "$prefix"
