@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build bench web serve format clean
+.PHONY: run test deps build bench web serve windows format clean
 
 run: build
 	./build/nuriham
@@ -30,8 +30,13 @@ serve: web
 	@echo "serving build-web/dist/ at http://127.0.0.1:8000/ (Ctrl-C stops)"
 	python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/dist
 
+# The Windows game: build-windows/nuriham-windows-x64.zip (the folder
+# build-windows/dist/누리함/) and the installer build-windows/nuriham-setup-x64.exe.
+windows:
+	JOBS=$(JOBS) scripts/build-windows.sh
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-asan build-bench build-web
+	rm -rf build build-asan build-bench build-web build-windows

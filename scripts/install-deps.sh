@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Installs what building and testing 누리함 needs from Debian's packages.
 # Idempotent: packages already present are skipped, and apt-get runs only when
-# something is missing.  Usage: install-deps.sh [--web]
+# something is missing.
+# Usage: install-deps.sh [--web] [--windows] [--wine]
+#   --web      the browser build (Emscripten, Chromium)
+#   --windows  the Windows build (mingw-w64, NSIS, the icon tools)
+#   --wine     running the Windows build's tests (Wine)
 set -euo pipefail
 
 packages=(
@@ -11,9 +15,17 @@ packages=(
   fonts-noto-cjk fonts-nanum
   xvfb xdotool x11-utils python3
 )
-if [[ "${1:-}" == "--web" ]]; then
-  packages+=(emscripten node-acorn binaryen chromium dpkg-dev python3)
-fi
+for option in "$@"; do
+  case "$option" in
+    --web) packages+=(emscripten node-acorn binaryen chromium dpkg-dev python3) ;;
+    --windows)
+      packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 nsis librsvg2-bin icoutils
+        dpkg-dev python3)
+      ;;
+    --wine) packages+=(wine64) ;;
+    *) echo "install-deps: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
