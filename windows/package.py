@@ -51,7 +51,13 @@ def windows_path(rel):
 
 def nsis_lists(dist, install, uninstall):
     files = files_under(dist)
-    dirs = sorted({os.path.dirname(f) for f in files if os.path.dirname(f)})
+    dirs = set()
+    for f in files:
+        d = os.path.dirname(f)
+        while d:  # every folder on the way, so the uninstaller can remove each
+            dirs.add(d)
+            d = os.path.dirname(d)
+    dirs = sorted(dirs)
     by_dir = {}
     for f in files:
         by_dir.setdefault(os.path.dirname(f), []).append(f)
