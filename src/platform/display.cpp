@@ -15,9 +15,11 @@ namespace nuriham {
 void setup_display_environment() {
 #if defined(_WIN32)
   // Not every Windows has the call; reach it by name and ignore any failure.
-  if (HMODULE user32 = LoadLibraryA("user32.dll")) {
+  if (HMODULE user32 = LoadLibraryW(L"user32.dll")) {
     using SetAware = BOOL(WINAPI*)();
-    if (auto fn = reinterpret_cast<SetAware>(GetProcAddress(user32, "SetProcessDPIAware"))) fn();
+    // Through a plain function pointer type: FARPROC's own signature differs.
+    const auto found = reinterpret_cast<void (*)()>(GetProcAddress(user32, "SetProcessDPIAware"));
+    if (const auto set_aware = reinterpret_cast<SetAware>(found)) set_aware();
   }
 #else
   if (is_linux() && std::getenv("SDL_AUDIODRIVER") == nullptr) {

@@ -4,13 +4,19 @@
 
 #include <array>
 #include <cctype>
-#include <cstdlib>
 #include <system_error>
 #include <vector>
 
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#if defined(_WIN32)
+#include <windows.h>
+// windows.h first: these build on it.
+#include <knownfolders.h>
+#include <shlobj.h>
+#elif defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <fontconfig/fontconfig.h>
 #endif
+
+#include "platform/utf8_paths.h"
 
 namespace nuriham {
 
@@ -68,7 +74,8 @@ std::string squash_name(std::string_view name) {
 }
 
 TtfFontPtr open_face(const fs::path& file, int size, int index) {
-  return TtfFontPtr(TTF_OpenFontIndex(file.string().c_str(), size, index));
+  // SDL opens the UTF-8 name with the wide-character calls on Windows.
+  return TtfFontPtr(TTF_OpenFontIndex(path_to_utf8(file).c_str(), size, index));
 }
 
 }  // namespace
@@ -103,29 +110,46 @@ std::optional<SystemFontFace> find_system_font(std::string_view family) {
   FcPatternDestroy(match);
   return found;
 #else
-  // Windows and macOS keep their fonts as files in known folders.
+  return find_font_in_dirs(family, system_font_dirs());
+#endif
+}
+
+std::vector<fs::path> system_font_dirs() {
+#if defined(_WIN32)
+  // Wherever this Windows keeps its fonts (%WINDIR%\Fonts), asked of the
+  // system rather than assumed to be on drive C.
+  std::vector<fs::path> dirs;
+  PWSTR folder = nullptr;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Fonts, 0, nullptr, &folder))) {
+    dirs.emplace_back(folder);
+  }
+  CoTaskMemFree(folder);
+  return dirs;
+#elif defined(__APPLE__)
+  return {"/System/Library/Fonts/Supplemental", "/System/Library/Fonts", "/Library/Fonts"};
+#else
+  return {};
+#endif
+}
+
+std::optional<SystemFontFace> find_font_in_dirs(std::string_view family,
+                                                const std::vector<fs::path>& dirs) {
   struct Known {
     std::string_view family;
     std::string_view file;
   };
   static constexpr std::array<Known, 2> known{
       {{"malgungothic", "malgun.ttf"}, {"applegothic", "AppleGothic.ttf"}}};
-  std::vector<fs::path> dirs;
-#if defined(_WIN32)
-  if (const char* windir = std::getenv("WINDIR")) dirs.emplace_back(fs::path(windir) / "Fonts");
-#elif defined(__APPLE__)
-  dirs = {"/System/Library/Fonts/Supplemental", "/System/Library/Fonts", "/Library/Fonts"};
-#endif
   const std::string wanted = squash_name(family);
   for (const auto& k : known) {
     if (k.family != wanted) continue;
     for (const auto& d : dirs) {
+      const fs::path file = d / path_from_utf8(k.file);
       std::error_code ec;
-      if (fs::exists(d / k.file, ec)) return SystemFontFace{d / k.file, 0};
+      if (fs::is_regular_file(file, ec)) return SystemFontFace{file, 0};
     }
   }
   return std::nullopt;
-#endif
 }
 
 fs::path default_font_path(const fs::path& base) {

@@ -3,13 +3,15 @@
 // shipped with the program).
 //
 // The Windows and macOS branches of the system font search look in the
-// systems' known font folders, untested here.
+// systems' known font folders; the Windows one is tested under Wine, the
+// macOS one is untested here.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/platform_id.h"
 #include "core/types.h"
@@ -55,8 +57,16 @@ struct SystemFontFace {
   std::filesystem::path file;
   int index = 0;  // face index inside a collection (.ttc)
 };
-// Finds an installed family by its lower-case, space-free name.
+// Finds an installed family by its lower-case, space-free name: through
+// fontconfig on Linux, in the system's font folders on Windows and macOS.
 std::optional<SystemFontFace> find_system_font(std::string_view family);
+// The folders the system keeps its font files in (Windows: the known Fonts
+// folder; macOS: the library folders); none where fontconfig knows them.
+std::vector<std::filesystem::path> system_font_dirs();
+// The file of a family this game knows by file name (Malgun Gothic,
+// AppleGothic) in the first of `dirs` that holds it.
+std::optional<SystemFontFace> find_font_in_dirs(std::string_view family,
+                                                const std::vector<std::filesystem::path>& dirs);
 // The face shipped with the program, used when nothing else can be opened.
 std::filesystem::path default_font_path(const std::filesystem::path& base = resource_dir());
 

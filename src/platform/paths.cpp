@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+#include "platform/utf8_paths.h"
+
 namespace nuriham {
 
 namespace fs = std::filesystem;
@@ -12,7 +14,7 @@ const fs::path& resource_dir() {
   static const fs::path dir = [] {
     fs::path p;
     if (char* base = SDL_GetBasePath()) {
-      p = fs::path(base);
+      p = path_from_utf8(base);
       SDL_free(base);
     } else {
       std::error_code ec;

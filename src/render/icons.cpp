@@ -8,6 +8,8 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/utf8_paths.h"
+
 namespace nuriham {
 namespace {
 
@@ -42,7 +44,7 @@ std::map<IconKey, std::optional<SharedSurface>>& icon_cache() {
 }
 
 std::optional<SharedSurface> load_and_fit(const std::filesystem::path& path, int max_size) {
-  const SurfacePtr loaded(IMG_Load(path.string().c_str()));
+  const SurfacePtr loaded(IMG_Load(path_to_utf8(path).c_str()));
   if (!loaded || loaded->w <= 0 || loaded->h <= 0) return std::nullopt;
   SurfacePtr image(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   if (!image) return std::nullopt;
@@ -112,9 +114,10 @@ SurfacePtr scale_down_smooth(const SDL_Surface* src_c, int w, int h) {
 std::optional<SharedSurface> load_icon(const std::string& file_name, int max_size,
                                        const std::filesystem::path& base) {
   auto& cache = icon_cache();
-  const IconKey key{base.string(), file_name, max_size};
+  const IconKey key{path_to_utf8(base), file_name, max_size};
   if (const auto it = cache.find(key); it != cache.end()) return it->second;
-  const auto path = get_resource_path(std::filesystem::path("assets") / "icons" / file_name, base);
+  const auto path = get_resource_path(
+      std::filesystem::path("assets") / "icons" / path_from_utf8(file_name), base);
   auto entry = load_and_fit(path, max_size);
   cache.emplace(key, entry);
   return entry;

@@ -5,6 +5,8 @@
 #include <exception>
 #include <system_error>
 
+#include "platform/utf8_paths.h"
+
 namespace nuriham {
 
 namespace fs = std::filesystem;
@@ -12,7 +14,7 @@ namespace fs = std::filesystem;
 std::optional<fs::path> user_session_log_dir() {
   char* pref = SDL_GetPrefPath("", "nuriham");
   if (pref == nullptr) return std::nullopt;
-  fs::path dir = fs::path(pref) / "session_logs";
+  fs::path dir = path_from_utf8(pref) / "session_logs";
   SDL_free(pref);
   return dir;
 }

@@ -3,6 +3,9 @@
 
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/fonts.h"
 #include "support/game_fixture.h"
@@ -81,6 +84,56 @@ TEST_F(Fonts, FileRouteRendersHangul) {
   expect_hangul(loaded.font);
 }
 
+// The program's own folder may be anywhere a user unpacked it: the font
+// files are found and opened there whatever its name.
+TEST_F(Fonts, FileAndBuiltInRoutesWorkFromAFolderWithKoreanLettersAndASpace) {
+  // Named through char8_t, not through the code under test.
+  const fs::path base = dir_.path() / fs::path(u8"바탕 화면") / fs::path(u8"누리 함");
+  fs::create_directories(base / "assets" / "fonts" / "default");
+  fs::copy_file(shipped_face(), default_font_path(base));
+  auto builtin = load_ui_font_traced(40, base, "nosuchfamilyanywhere");
+  EXPECT_EQ(builtin.route, FontRoute::builtin);
+  expect_hangul(builtin.font);
+
+  fs::copy_file(shipped_face(), base / "assets" / "fonts" / "malgun.ttf");
+  auto file = load_ui_font_traced(40, base, "nosuchfamilyanywhere");
+  EXPECT_EQ(file.route, FontRoute::file);
+  expect_hangul(file.font);
+}
+
+TEST_F(Fonts, FamiliesKeptAsFilesAreFoundInTheFirstFolderThatHoldsThem) {
+  const fs::path first = dir_.path() / "first";
+  const fs::path second = dir_.path() / fs::path(u8"글꼴 모음");
+  const fs::path missing = dir_.path() / "missing";
+  write_file(second / "malgun.ttf", "x");
+  write_file(second / "AppleGothic.ttf", "x");
+  fs::create_directories(first / "malgun.ttf");  // a folder by that name is no font
+  struct Case {
+    std::string family;
+    std::vector<fs::path> dirs;
+    std::optional<fs::path> found;
+  };
+  const Case cases[] = {
+      {"malgungothic", {missing, first, second}, second / "malgun.ttf"},
+      {"Malgun Gothic", {second}, second / "malgun.ttf"},
+      {"applegothic", {first, second}, second / "AppleGothic.ttf"},
+      {"malgungothic", {first, missing}, std::nullopt},
+      {"notosanscjkkr", {second}, std::nullopt},
+      {"malgungothic", {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.family + " in " + std::to_string(c.dirs.size()) + " folders");
+    const auto face = find_font_in_dirs(c.family, c.dirs);
+    EXPECT_EQ(face ? std::optional<fs::path>(face->file) : std::nullopt, c.found);
+  }
+  write_file(first / "x" / "malgun.ttf", "x");
+  const auto earlier = find_font_in_dirs("malgungothic", {first / "x", second});
+  ASSERT_TRUE(earlier);
+  EXPECT_EQ(earlier->file, first / "x" / "malgun.ttf") << "the first folder wins";
+}
+
+#if defined(__linux__)
+// Installed families come from fontconfig on Linux (fonts-noto-cjk).
 TEST_F(Fonts, SystemFamilyRouteOpensTheCollectionFace) {
   const auto face = find_system_font("notosanscjkkr");
   ASSERT_TRUE(face) << "Noto Sans CJK KR is installed by fonts-noto-cjk";
@@ -97,6 +150,8 @@ TEST_F(Fonts, UnopenableFileFallsToTheSystemFontNotTheNextFile) {
   auto loaded = load_ui_font_traced(40, dir_.path(), "notosanscjkkr");
   EXPECT_EQ(loaded.route, FontRoute::system);
 }
+
+#endif
 
 TEST_F(Fonts, MissingFamilyFallsToTheBuiltInFace) {
   EXPECT_FALSE(find_system_font("nosuchfamilyanywhere"));
