@@ -1,16 +1,26 @@
 // The desktop program: takes no arguments and always exits with status 0.
-#include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "app/entry.h"
 #include "game/game.h"
+#include "platform/console.h"
 #include "platform/display.h"
 
 int main(int, char**) {
   using namespace nuriham;
+  // The platform set-up comes first: on Windows it declares the process
+  // DPI-aware, so the desktop size read next is in physical pixels, the
+  // pixels the window is then opened in.
+  setup_display_environment();
   load_settings();  // the window and type sizes come before anything else
-  print_banner(std::cout);
+  // Through the console module: a Windows GUI program has no stdout of its own.
+  std::ostringstream banner;
+  print_banner(banner);
+  write_standard_output(banner.str());
   // SDL, the game and its loop, and the clean-up of every way out.
-  run_desktop([] { return std::make_unique<Game>(); }, std::cerr);
+  std::ostringstream failure;
+  run_desktop([] { return std::make_unique<Game>(); }, failure);
+  write_standard_error(failure.str());
   return 0;
 }
