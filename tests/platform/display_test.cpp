@@ -18,6 +18,9 @@ TEST(Settings, DummyDisplayGivesAWindowWithinBounds) {
   EXPECT_LE(s.height, 900);
 }
 
+// Linux only. (On Windows the set-up declares the process DPI-aware, which
+// Wine, where these tests run, reports of every process anyway.)
+#if !defined(_WIN32)
 TEST(Platform, AudioDriverDefaultsToPulseOnlyWhenUnset) {
   const char* before = std::getenv("SDL_AUDIODRIVER");
   const std::string saved = before ? before : "";
@@ -30,6 +33,7 @@ TEST(Platform, AudioDriverDefaultsToPulseOnlyWhenUnset) {
   EXPECT_STREQ(std::getenv("SDL_AUDIODRIVER"), "dummy");
   if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
 }
+#endif
 
 }  // namespace
 }  // namespace nuriham

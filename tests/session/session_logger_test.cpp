@@ -1,18 +1,26 @@
 // The session logger against real files in a temporary directory, with its
 // clock fixed by the test.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#ifdef _WIN32
+#include <latch>
+#include <thread>
+#else
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "session/session_log.h"
 #include "support/game_fixture.h"
@@ -146,21 +154,24 @@ TEST_F(Logger, FieldsWithCommaQuoteOrLineBreakAreQuotedAndNothingElseIs) {
     std::string written;
   };
   const Case cases[] = {
-      {"plain_key", "plain_key"},           {"a,b", "\"a,b\""},
-      {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"two\r\nlines", "\"two\r\nlines\""},
-      {"lf\nonly", "\"lf\nonly\""},         {"cr\ronly", "\"cr\ronly\""},
+      {"plain_key", "plain_key"},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\r\nlines", "\"two\r\nlines\""},
+      {"lf\nonly", "\"lf\nonly\""},
+      {"cr\ronly", "\"cr\ronly\""},
       {"누리함 space", "누리함 space"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
-    // The key also names the file, so keep it to a name the file system takes.
+    // The row alone: such a key also names the file, which not every file
+    // system takes (Windows refuses quotes and line breaks in names).
     SessionLogger logger = make(c.key);
     logger.start();
-    logger.finish("stopped");
-    const std::string text = file_text(logger);
-    EXPECT_EQ(text, HEADER_LINE + c.written +
-                        ",stopped,2025-03-14T10:02:07,2025-03-14T10:02:07,0,ko,0,0,0,0,0,0\r\n");
-    const auto rows = parse_strict_csv(text);
+    const std::string row = logger.make_row("stopped", now);
+    EXPECT_EQ(row,
+              c.written + ",stopped,2025-03-14T10:02:07,2025-03-14T10:02:07,0,ko,0,0,0,0,0,0\r\n");
+    const auto rows = parse_strict_csv(HEADER_LINE + row);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1][0], c.key) << "reads back to the same text";
   }
@@ -218,44 +229,70 @@ TEST_F(Logger, StartThrowsWhenTheDirectoryCannotBeMadeAndStaysIdle) {
   EXPECT_FALSE(logger.started_at);
 }
 
-// Processes that append to one file at once, the first of them creating it:
-// one header, every row whole.
-TEST_F(Logger, ConcurrentAppendsNeitherDoubleTheHeaderNorMixRows) {
-  constexpr int kProcesses = 8;
-  constexpr int kRowsEach = 40;
-  const fs::path file = tmp.path() / "shared_sessions.csv";
+// Runs body(0) .. body(count - 1) at the same moment, each in a process of
+// its own (POSIX) or a thread of its own (Windows, where each call still
+// opens the file by itself, as separate programs would); true when every
+// body returned true.
+bool all_at_once(int count, const std::function<bool(int)>& body) {
+#ifdef _WIN32
+  std::latch gate(count);
+  std::vector<char> ok(static_cast<std::size_t>(count), 0);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < count; ++i) {
+    threads.emplace_back([&, i] {
+      gate.arrive_and_wait();
+      ok[static_cast<std::size_t>(i)] = body(i);
+    });
+  }
+  for (auto& t : threads) t.join();
+  return std::all_of(ok.begin(), ok.end(), [](char v) { return v != 0; });
+#else
   int gate[2];
-  ASSERT_EQ(pipe(gate), 0);
+  if (pipe(gate) != 0) return false;
   std::vector<pid_t> children;
-  for (int p = 0; p < kProcesses; ++p) {
+  for (int i = 0; i < count; ++i) {
     const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
+    if (pid < 0) return false;
     if (pid == 0) {
       close(gate[1]);
       char c;
       [[maybe_unused]] const ssize_t r = read(gate[0], &c, 1);  // returns when the gate closes
-      int status = 0;
-      for (int k = 0; k < kRowsEach; ++k) {
-        // Long rows make a torn write easy to see.
-        const std::string row = "p" + std::to_string(p) + "," + std::to_string(k) + "," +
-                                std::string(6000, 'a' + p) + "\r\n";
-        try {
-          SessionLogger::append_rows(file, row);
-        } catch (...) {
-          status = 1;
-        }
-      }
-      _exit(status);
+      _exit(body(i) ? 0 : 1);
     }
     children.push_back(pid);
   }
   close(gate[0]);
   close(gate[1]);
+  bool ok = true;
   for (const pid_t pid : children) {
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
   }
+  return ok;
+#endif
+}
+
+// Writers that append to one file at once, the first of them creating it:
+// one header, every row whole.
+TEST_F(Logger, ConcurrentAppendsNeitherDoubleTheHeaderNorMixRows) {
+  constexpr int kProcesses = 8;
+  constexpr int kRowsEach = 40;
+  const fs::path file = tmp.path() / "shared_sessions.csv";
+  const bool all_written = all_at_once(kProcesses, [&](int p) {
+    bool ok = true;
+    for (int k = 0; k < kRowsEach; ++k) {
+      // Long rows make a torn write easy to see.
+      const std::string row = "p" + std::to_string(p) + "," + std::to_string(k) + "," +
+                              std::string(6000, static_cast<char>('a' + p)) + "\r\n";
+      try {
+        SessionLogger::append_rows(file, row);
+      } catch (...) {
+        ok = false;
+      }
+    }
+    return ok;
+  });
+  EXPECT_TRUE(all_written);
 
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1)
       << "no temporary file is left behind";
@@ -275,6 +312,7 @@ TEST_F(Logger, ConcurrentAppendsNeitherDoubleTheHeaderNorMixRows) {
   }
 }
 
+#ifndef _WIN32
 // A write cut short (here by the file-size limit, as a full disk would) must
 // not leave half a row for the next row to be glued to.
 TEST_F(Logger, AWriteCutShortLeavesNoPartialRow) {
@@ -302,6 +340,7 @@ TEST_F(Logger, AWriteCutShortLeavesNoPartialRow) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the short write was reported as a failure";
   EXPECT_EQ(read_bytes(file), before);
 }
+#endif
 
 }  // namespace
 }  // namespace nuriham

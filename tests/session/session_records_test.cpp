@@ -127,6 +127,19 @@ TEST_F(Records, FinishingWithNoSessionDoesNothing) {
   EXPECT_TRUE(records.held_rows().empty());
 }
 
+#if defined(_WIN32)
+// The folder comes from SDL as UTF-8; under the Wine test the user is 김순자,
+// so a path made in the ANSI code page would not match %APPDATA% here.
+TEST(UserSessionLogDir, IsSessionLogsInTheRoamingAppDataFolder) {
+  const wchar_t* app_data = _wgetenv(L"APPDATA");
+  ASSERT_NE(app_data, nullptr);
+  const auto dir = user_session_log_dir();
+  ASSERT_TRUE(dir);
+  EXPECT_EQ(fs::path(*dir).lexically_normal(),
+            (fs::path(app_data) / "nuriham" / "session_logs").lexically_normal());
+  EXPECT_TRUE(fs::is_directory(fs::path(app_data) / "nuriham"));
+}
+#else
 TEST(UserSessionLogDir, IsSessionLogsInThePerUserDataDirectory) {
   TempDir tmp;
   const char* old = std::getenv("XDG_DATA_HOME");
@@ -146,6 +159,7 @@ TEST(UserSessionLogDir, IsSessionLogsInThePerUserDataDirectory) {
   EXPECT_TRUE(fs::is_directory(tmp.path() / "nuriham"));
   EXPECT_EQ(none, std::nullopt) << "a data directory that cannot be made gives no value";
 }
+#endif
 
 }  // namespace
 }  // namespace nuriham

@@ -1,7 +1,8 @@
+// The tests' own main, not SDL's program entry.
+#define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 
 #include "platform/sdl_runtime.h"
@@ -29,8 +30,8 @@ class EmptyEventQueue : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   // Every test runs on SDL's off-screen video driver unless told otherwise.
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new SdlForTheTests);
   ::testing::UnitTest::GetInstance()->listeners().Append(new EmptyEventQueue);
