@@ -1,0 +1,370 @@
+"""What the end-to-end tests of the desktop programs share: the strict reader
+of the session file, the X server (Xvfb), xdotool, and a Game that finds the
+program's window by its process and plays it by keys and clicks.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import re
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+import zlib
+
+GAME = "morvik_30_word_list_delayed_recall"
+FILE_NAME = GAME + "_sessions.csv"
+HEADER = [
+    "game", "status", "started_at", "ended_at", "duration_seconds", "language",
+    "levels_cleared", "correct_actions", "wrong_actions", "hints_used", "restarts", "score",
+]
+STAMP = re.compile(r"\d{4}-\d\d-\d\dT([01]\d|2[0-3]):[0-5]\d:[0-5]\d$")
+
+
+class Failure(Exception):
+    pass
+
+
+def check(cond, message):
+    if not cond:
+        raise Failure(message)
+
+
+# ---- strict CSV -------------------------------------------------------------
+
+def parse_strict_csv(data: bytes):
+    check(not data.startswith(b"\xef\xbb\xbf"), "byte-order mark")
+    text = data.decode("utf-8")
+    records, i, n = [], 0, len(text)
+    while i < n:
+        record = []
+        while True:
+            field = ""
+            if i < n and text[i] == '"':
+                i += 1
+                while True:
+                    check(i < n, "unterminated quoted field")
+                    if text[i] == '"':
+                        if i + 1 < n and text[i + 1] == '"':
+                            field += '"'
+                            i += 2
+                            continue
+                        i += 1
+                        break
+                    field += text[i]
+                    i += 1
+                check(any(c in field for c in ',"\r\n'), "needless quotes")
+            else:
+                while i < n and text[i] not in ',\r\n':
+                    check(text[i] != '"', "bare quote in a field")
+                    field += text[i]
+                    i += 1
+            record.append(field)
+            if i < n and text[i] == ',':
+                i += 1
+                continue
+            check(text[i:i + 2] == "\r\n", "record %d does not end in CR LF" % (len(records) + 1))
+            i += 2
+            break
+        records.append(record)
+    return records
+
+
+def read_rows(path):
+    records = parse_strict_csv(open(path, "rb").read())
+    check(records and records[0] == HEADER, "header missing or not first")
+    rows = []
+    for r in records[1:]:
+        check(r != HEADER, "header written twice")
+        check(len(r) == 12, "row of %d fields" % len(r))
+        check(r[0] == GAME, "game " + r[0])
+        check(r[1] in ("completed", "stopped"), "status " + r[1])
+        check(STAMP.match(r[2]) and STAMP.match(r[3]), "time stamps %s %s" % (r[2], r[3]))
+        check(r[5] == "ko", "language " + r[5])
+        for c in (4, 6, 7, 8, 9, 10, 11):
+            check(re.fullmatch(r"0|[1-9]\d*", r[c]) is not None, "%s is %r" % (HEADER[c], r[c]))
+        rows.append(dict(zip(HEADER, r)))
+    return rows
+
+
+# ---- X ------------------------------------------------------------------------
+
+class X11:
+    """The few Xlib calls xdotool lacks: the close request and a screenshot."""
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        pass
+
+    Event._fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    class Image(ctypes.Structure):
+        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int),
+                    ("xoffset", ctypes.c_int), ("format", ctypes.c_int),
+                    ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int),
+                    ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                    ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                    ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+    def __init__(self, display):
+        lib = ctypes.util.find_library("X11") or "libX11.so.6"
+        self.x = ctypes.cdll.LoadLibrary(lib)
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XInternAtom.restype = ctypes.c_ulong
+        self.x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                      ctypes.c_long, ctypes.c_void_p]
+        self.x.XFlush.argtypes = [ctypes.c_void_p]
+        self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XGetImage.restype = ctypes.POINTER(X11.Image)
+        self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                     ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x.XFree.argtypes = [ctypes.c_void_p]
+        self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.display = display
+        self._dpy = None
+        # Xlib's default handler ends the process on a protocol error (a window
+        # that is gone, say); report it as no picture instead.
+        handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+        self._on_error = handler_type(lambda dpy, event: 0)
+        self.x.XSetErrorHandler.argtypes = [handler_type]
+        self.x.XSetErrorHandler(self._on_error)
+
+    def _grab(self, dpy, drawable, width, height):
+        img = self.x.XGetImage(dpy, drawable, 0, 0, width, height, 0xFFFFFFFF, 2)  # ZPixmap
+        if not img:
+            return None
+        im = img.contents
+        try:
+            return im.width, im.height, im.bytes_per_line, ctypes.string_at(
+                im.data, im.bytes_per_line * im.height)
+        finally:
+            self.x.XFree(im.data)
+            self.x.XFree(img)
+
+    def capture(self, window, width, height):
+        """The window's pixels, to tell whether the program has reacted."""
+        if self._dpy is None:
+            self._dpy = self._open()
+        self.x.XSync(self._dpy, 0)
+        grabbed = self._grab(self._dpy, window, width, height)
+        return grabbed[3] if grabbed else None
+
+    def _open(self):
+        dpy = self.x.XOpenDisplay(self.display.encode())
+        check(dpy, "cannot open display " + self.display)
+        return dpy
+
+    def request_close(self, window):
+        """What a window manager sends when the close button is pressed."""
+        dpy = self._open()
+        try:
+            ev = X11.Event()
+            ev.xclient.type = 33  # ClientMessage
+            ev.xclient.window = window
+            ev.xclient.message_type = self.x.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+            ev.xclient.format = 32
+            ev.xclient.l[0] = self.x.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+            ev.xclient.l[1] = 0  # CurrentTime
+            check(self.x.XSendEvent(dpy, window, 0, 0, ctypes.byref(ev)) != 0, "XSendEvent")
+            self.x.XFlush(dpy)
+        finally:
+            self.x.XCloseDisplay(dpy)
+
+    def screenshot(self, path, width, height):
+        """The whole screen as a PNG, for a person to look at after a failure."""
+        dpy = self._open()
+        try:
+            grabbed = self._grab(dpy, self.x.XDefaultRootWindow(dpy), width, height)
+            check(grabbed, "XGetImage")
+            w, h, stride, raw = grabbed
+            rows = bytearray()
+            for y in range(h):
+                line = raw[y * stride:y * stride + w * 4]
+                rgb = bytearray(w * 3)
+                rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
+                rows += b"\x00" + rgb
+        finally:
+            self.x.XCloseDisplay(dpy)
+
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+        png = (b"\x89PNG\r\n\x1a\n" +
+               chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+               chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
+        with open(path, "wb") as f:
+            f.write(png)
+
+
+def xdotool(display, *args):
+    out = subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=display),
+                         capture_output=True, text=True, timeout=20)
+    return out.stdout.strip()
+
+
+class Xvfb:
+    WIDTH, HEIGHT = 1500, 1000
+
+    def __enter__(self):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % (self.WIDTH, self.HEIGHT),
+             "-nolisten", "tcp"], pass_fds=(w,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        deadline = time.time() + 20
+        while not number.endswith(b"\n") and time.time() < deadline:
+            part = os.read(r, 16)
+            if not part:
+                break
+            number += part
+        os.close(r)
+        check(number.strip(), "Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        try:
+            self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+
+
+# ---- the program ----------------------------------------------------------------
+
+class Game:
+    """The program started by `command` with `env` (which names the X display),
+    its window found, and the helpers that play it by keys and clicks."""
+
+    def __init__(self, command, x, env, cwd=None, start_timeout=60):
+        self.x = x
+        self.out = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(command, env=env, cwd=cwd, stdout=self.out,
+                                     stderr=subprocess.STDOUT)
+        self.window = None
+        self.answering = False
+        deadline = time.time() + start_timeout
+        while time.time() < deadline and self.proc.poll() is None:
+            # By process: the window carries _NET_WM_PID; its title is not
+            # matched reliably by xdotool's regular expressions.
+            found = xdotool(x.display, "search", "--onlyvisible", "--pid", str(self.proc.pid))
+            if found:
+                self.window = int(found.split()[0])
+                break
+            time.sleep(0.2)
+        check(self.window, "the window did not appear")
+        geometry = xdotool(x.display, "getwindowgeometry", "--shell", str(self.window))
+        g = dict(line.split("=", 1) for line in geometry.splitlines() if "=" in line)
+        self.width, self.height = int(g["WIDTH"]), int(g["HEIGHT"])
+        xdotool(x.display, "windowfocus", "--sync", str(self.window))
+        deadline = time.time() + 30
+        while self.capture() is None and time.time() < deadline:
+            time.sleep(0.1)
+
+    def capture(self):
+        return self.x.capture(self.window, self.width, self.height)
+
+    def wait_change(self, before, what, timeout=30):
+        """Until the window shows something else than `before`. Waiting on the
+        screen instead of the clock keeps a slow or busy machine from losing
+        input to a screen that is not there yet."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.proc.poll() is not None:
+                raise Failure("the program ended during: " + what)
+            if self.capture() != before:
+                return
+            time.sleep(0.05)
+        raise Failure("no reaction to: " + what)
+
+    def settle(self, timeout=10):
+        """Until two looks a moment apart show the same picture."""
+        last = self.capture()
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            time.sleep(0.25)
+            now = self.capture()
+            if now == last:
+                return now
+            last = now
+        return last
+
+    def act(self, what, do, answer=False):
+        before = self.settle()
+        do()
+        self.wait_change(before, what)
+        if answer:
+            # The answer's feedback, then the next question once it expires.
+            feedback = self.settle()
+            self.wait_change(feedback, what + " (end of feedback)")
+        self.settle()
+
+    def key(self, name):
+        self.act("key " + name, lambda: xdotool(self.x.display, "key", "--clearmodifiers", name),
+                 answer=self.answering)
+
+    def option_center(self, index, options=4, columns=2):
+        # Where the answer buttons lie: below a board 130..410, two columns.
+        w, h = self.width, self.height
+        board_width = min(1120, w - 80)
+        board_x = (w - board_width) // 2
+        rows = (options + columns - 1) // columns
+        gap = 24
+        button_width = (board_width - gap * (columns - 1)) // columns
+        button_height = max(88, min(126, (h - 410 - 64 - gap * (rows - 1)) // rows))
+        row, col = divmod(index, columns)
+        x = board_x + col * (button_width + gap) + button_width // 2
+        y = 436 + row * (button_height + gap) + button_height // 2
+        return x, y
+
+    def click(self, x, y):
+        self.act("click at %d,%d" % (x, y),
+                 lambda: xdotool(self.x.display, "mousemove", "--window", str(self.window), str(x),
+                                 str(y), "click", "1"),
+                 answer=self.answering)
+
+    def play(self, answers):
+        """From the menu through the study screen to `answers` answered questions,
+        by keys and clicks in turn."""
+        self.key("space")   # start
+        self.key("Return")  # past the shopping list
+        self.answering = True
+        for n in range(answers):
+            if n % 2 == 0:
+                self.key("space")  # the focus starts on the first answer
+            else:
+                self.click(*self.option_center(n % 4))
+        self.answering = False
+
+    def wait_exit(self, timeout=30):
+        start = time.time()
+        try:
+            code = self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+            raise Failure("the program did not end within %d s" % timeout)
+        self.exit_seconds = time.time() - start
+        self.out.seek(0)
+        self.output = self.out.read().decode("utf-8", "replace")
+        return code
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
