@@ -12,6 +12,8 @@ Checked, each as its own case:
 - from the zip: the banner, a level played by keys and mouse clicks, Escape,
   then the window's close request: one "stopped" row beside the program in
   strict CSV, exit status 0;
+- started from a console (cmd in a terminal), the GUI program prints its
+  banner into that console;
 - the same folder made read-only: the row goes to
   %APPDATA%\\nuriham\\session_logs\\ instead;
 - fonts: a Hangul face placed as malgun.ttf in the Windows font folder is
@@ -26,7 +28,9 @@ Usage: windows_sessions.py BUILD_WINDOWS_DIR [--keep DIR]
 
 import argparse
 import os
+import pty
 import re
+import select
 import shutil
 import subprocess
 import sys
@@ -34,7 +38,7 @@ import tempfile
 import time
 import zipfile
 
-from desktop_driver import FILE_NAME, Failure, Game, X11, Xvfb, check, read_rows
+from desktop_driver import FILE_NAME, Failure, Game, X11, Xvfb, check, read_rows, xdotool
 
 USER = "김순자"
 APP = "누리함"
@@ -251,6 +255,56 @@ class Run:
         check(data.startswith(b"game,status,started_at,") and data.endswith(b"\r\n"), "CSV bytes")
         return detail
 
+    def case_console(self):
+        """cmd in a terminal starts the program and waits: the banner shows there."""
+        check(self.unpacked, "needs the unpacked zip")
+        exe = self.wine.windows_path(os.path.join(self.unpacked, "nuriham.exe"))
+        pid, fd = pty.fork()
+        if pid == 0:  # the child: Wine's console then draws into this terminal
+            os.chdir(self.wine.prefix)
+            # The empty title first: start takes a first quoted word for one.
+            os.execve(self.wine.loader,
+                      [self.wine.loader, "cmd", "/c", "start", "", "/wait", exe], self.wine.env)
+        out, window, status = b"", None, None
+        deadline = time.time() + 120
+        try:
+            while time.time() < deadline and status is None:
+                ready, _, _ = select.select([fd], [], [], 0.5)
+                if ready:
+                    try:
+                        data = os.read(fd, 4096)
+                    except OSError:  # the terminal closed: everything ended
+                        break
+                    if not data:
+                        break
+                    out += data
+                done, code = os.waitpid(pid, os.WNOHANG)
+                if done:
+                    status = code
+                if window is None and "현재 플랫폼: Windows".encode() in out:
+                    found = xdotool(self.x.display, "search", "--onlyvisible", "--classname",
+                                    r"^nuriham\.exe$")
+                    if found:
+                        window = int(found.split()[0])
+                        self.x.request_close(window)
+            while status is None and time.time() < deadline:
+                done, code = os.waitpid(pid, os.WNOHANG)
+                status = code if done else None
+                time.sleep(0.2)
+        finally:
+            os.close(fd)
+            if status is None:
+                os.kill(pid, 9)
+                os.waitpid(pid, 0)
+        text = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", out.decode("utf-8", "replace"))
+        check("현재 플랫폼: Windows" in text and "누리함" in text,
+              "no banner in the console: %r" % text[-300:])
+        check(window is not None, "the window did not appear")
+        check(status is not None, "cmd did not end after the window was closed")
+        check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0,
+              "cmd /c start /wait: status %r" % status)
+        return "banner in the console, exit status 0"
+
     def case_read_only_folder(self):
         """The same folder read-only: the row goes to %APPDATA%."""
         check(self.unpacked, "needs the unpacked zip")
@@ -388,6 +442,7 @@ def main():
                 ("platform unit tests under Wine", run.case_unit_tests),
                 ("zip in a Korean folder: a level by keys and clicks, Escape, close",
                  run.case_zip_level),
+                ("started from a console: the banner shows there", run.case_console),
                 ("read-only folder: the row goes to %APPDATA%", run.case_read_only_folder),
                 ("fonts: malgun.ttf from the Windows font folder, else the built-in face",
                  run.case_fonts),
