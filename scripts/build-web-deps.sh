@@ -9,7 +9,6 @@
 set -euo pipefail
 
 cache_root="${1:-${NURIHAM_WEB_CACHE:-$HOME/.cache/nuriham-web}}"
-jobs="${JOBS:-$(nproc)}"
 # emcc's JS optimiser needs Debian's acorn, which a newer node does not find by itself.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
@@ -22,31 +21,8 @@ recipe=2
 key="r${recipe}_$(library_versions_key)"
 prefix="$cache_root/$key"
 
-exit_if_complete "$prefix"
-lock_cache "$cache_root"
-exit_if_complete "$prefix"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/nuriham-web-deps.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-staging="$prefix.partial"
-rm -rf "$staging"
-mkdir -p "$staging"
-
-cd "$work"
-fetch_library_sources
-
-build() {
-  local name=$1 src=$2
-  shift 2
-  log "building $name"
-  emcmake cmake -S "$src" -B "$work/build-$name" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$staging" -DCMAKE_PREFIX_PATH="$staging" \
-    -DCMAKE_FIND_ROOT_PATH="$staging" "$@" >"$work/$name.configure.log" 2>&1 ||
-    { tail -n 40 "$work/$name.configure.log" >&2; exit 1; }
-  cmake --build "$work/build-$name" -j "$jobs" >"$work/$name.build.log" 2>&1 ||
-    { tail -n 40 "$work/$name.build.log" >&2; exit 1; }
-  cmake --install "$work/build-$name" >/dev/null
-}
+configure=(emcmake cmake)
+begin_build "$cache_root" "$prefix"
 
 # The game draws into the window surface and plays no sound: leave out the
 # 2D renderer, OpenGL (and with it the page-side WebGL glue), audio and the

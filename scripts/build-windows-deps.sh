@@ -12,7 +12,6 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 toolchain="$here/../windows/mingw-w64-x86_64.cmake"
 cache_root="${1:-${NURIHAM_WINDOWS_CACHE:-$HOME/.cache/nuriham-windows}}"
-jobs="${JOBS:-$(nproc)}"
 
 log() { echo "build-windows-deps: $*" >&2; }
 
@@ -24,32 +23,8 @@ compiler=$(version_of g++-mingw-w64-x86-64-posix)
 key="r${recipe}_mingw-${compiler//[^A-Za-z0-9._-]/_}_$(library_versions_key)"
 prefix="$cache_root/$key"
 
-exit_if_complete "$prefix"
-lock_cache "$cache_root"
-exit_if_complete "$prefix"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/nuriham-windows-deps.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-staging="$prefix.partial"
-rm -rf "$staging"
-mkdir -p "$staging"
-
-cd "$work"
-fetch_library_sources
-
-build() {
-  local name=$1 src=$2
-  shift 2
-  log "building $name"
-  cmake -S "$src" -B "$work/build-$name" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_INSTALL_PREFIX="$staging" -DCMAKE_PREFIX_PATH="$staging" \
-    -DCMAKE_FIND_ROOT_PATH="$staging" "$@" >"$work/$name.configure.log" 2>&1 ||
-    { tail -n 40 "$work/$name.configure.log" >&2; exit 1; }
-  cmake --build "$work/build-$name" -j "$jobs" >"$work/$name.build.log" 2>&1 ||
-    { tail -n 40 "$work/$name.build.log" >&2; exit 1; }
-  cmake --install "$work/build-$name" >/dev/null
-}
+configure=(cmake -DCMAKE_TOOLCHAIN_FILE="$toolchain")
+begin_build "$cache_root" "$prefix"
 
 # The licence texts of what goes into the program: upstream's own and
 # Debian's record of every file's copyright.

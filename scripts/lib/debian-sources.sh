@@ -78,6 +78,40 @@ lock_cache() {
   fi
 }
 
+# Takes the cache's lock, then sets up `work` (a scratch folder removed when
+# the script ends, the current directory from here on) and `staging` (where
+# the libraries are installed until publish_prefix), and unpacks the sources
+# into `work`. Ends the script, printing the prefix, when it is finished.
+begin_build() {
+  local cache_root=$1 prefix=$2
+  exit_if_complete "$prefix"
+  lock_cache "$cache_root"
+  exit_if_complete "$prefix"
+  work=$(mktemp -d "${TMPDIR:-/tmp}/nuriham-deps.XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+  staging="$prefix.partial"
+  rm -rf "$staging"
+  mkdir -p "$staging"
+  cd "$work"
+  fetch_library_sources
+}
+
+# Configures, builds and installs one library into `staging`: build NAME
+# SOURCE_DIR [cmake options]. The configure command is the array `configure`
+# (cmake, with the toolchain for the target).
+build() {
+  local name=$1 src=$2
+  shift 2
+  log "building $name"
+  "${configure[@]}" -S "$src" -B "$work/build-$name" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$staging" -DCMAKE_PREFIX_PATH="$staging" \
+    -DCMAKE_FIND_ROOT_PATH="$staging" "$@" >"$work/$name.configure.log" 2>&1 ||
+    { tail -n 40 "$work/$name.configure.log" >&2; exit 1; }
+  cmake --build "$work/build-$name" -j "${JOBS:-$(nproc)}" >"$work/$name.build.log" 2>&1 ||
+    { tail -n 40 "$work/$name.build.log" >&2; exit 1; }
+  cmake --install "$work/build-$name" >/dev/null
+}
+
 # Prints a finished prefix and ends the script; returns when it is not finished.
 exit_if_complete() {
   [[ -f "$1/.complete" ]] || return 0
