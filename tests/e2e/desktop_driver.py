@@ -10,6 +10,7 @@ import re
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import zlib
@@ -87,6 +88,27 @@ def read_rows(path):
             check(re.fullmatch(r"0|[1-9]\d*", r[c]) is not None, "%s is %r" % (HEADER[c], r[c]))
         rows.append(dict(zip(HEADER, r)))
     return rows
+
+
+def check_new_row(records, before, answers, elapsed, rows=1):
+    """The session file `records` holds the rows `before` unchanged, then
+    `rows` new ones, the last of them "stopped" after `answers` answers, with
+    counters and a duration that fit; gives its right and wrong answers."""
+    found = read_rows(records) if os.path.exists(records) else []
+    check(found[:len(before)] == before, "earlier rows changed")
+    new = found[len(before):]
+    check(len(new) == rows, "%d new rows in %s, expected %d" % (len(new), records, rows))
+    row = new[-1]
+    right, wrong = int(row["correct_actions"]), int(row["wrong_actions"])
+    check(row["status"] == "stopped", "status " + row["status"])
+    check(right + wrong == answers, "%d right + %d wrong, %d answers given"
+          % (right, wrong, answers))
+    check(int(row["score"]) == right, "score %s, right %d" % (row["score"], right))
+    check(int(row["levels_cleared"]) == int(row["hints_used"]) == int(row["restarts"]) == 0,
+          "unused counters")
+    check(0 <= int(row["duration_seconds"]) <= elapsed + 1,
+          "duration %s for a run of %.1f s" % (row["duration_seconds"], elapsed))
+    return right, wrong
 
 
 # ---- X ------------------------------------------------------------------------
@@ -368,3 +390,14 @@ class Game:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
+
+
+def run_main(main):
+    """Ends the process with main()'s status, or 1 after a failure outside
+    its cases (a missing tool, an X server that does not start)."""
+    try:
+        sys.exit(main())
+    except Failure as e:
+        print("FAIL", e)
+        print("0 passed, 1 failed")
+        sys.exit(1)

@@ -13,11 +13,11 @@ import os
 import re
 import shutil
 import signal
-import sys
 import tempfile
 import time
 
-from desktop_driver import FILE_NAME, Failure, Game, X11, Xvfb, check, read_rows
+from desktop_driver import (FILE_NAME, Failure, Game, X11, Xvfb, check, check_new_row, read_rows,
+                            run_main)
 
 # ---- the program ----------------------------------------------------------------
 
@@ -99,20 +99,8 @@ def run_scenario(name, scenario, program, log_file, x, work, keep):
     elapsed = time.time() - started
     check(code == 0, "exit status %s" % code)
     check("현재 플랫폼: Linux" in game.output, "no banner: %r" % game.output[:200])
-    rows = read_rows(log_file)
-    check(rows[:len(before)] == before, "earlier rows changed")
-    new = rows[len(before):]
-    check(len(new) == expected["rows"], "%d new rows, expected %d" % (len(new), expected["rows"]))
-    row = new[-1]
-    right, wrong = int(row["correct_actions"]), int(row["wrong_actions"])
-    check(row["status"] == "stopped", "status " + row["status"])
-    check(right + wrong == expected["answers"],
-          "%d right + %d wrong, %d answers given" % (right, wrong, expected["answers"]))
-    check(int(row["score"]) == right, "score %s, right %d" % (row["score"], right))
-    check(int(row["levels_cleared"]) == int(row["hints_used"]) == int(row["restarts"]) == 0,
-          "unused counters")
-    check(0 <= int(row["duration_seconds"]) <= elapsed + 1,
-          "duration %s for a run of %.1f s" % (row["duration_seconds"], elapsed))
+    right, wrong = check_new_row(log_file, before, expected["answers"], elapsed,
+                                 expected["rows"])
     return "%d right, %d wrong, exit after %.2f s" % (right, wrong, game.exit_seconds)
 
 
@@ -170,9 +158,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except Failure as e:
-        print("FAIL", e)
-        print("0 passed, 1 failed")
-        sys.exit(1)
+    run_main(main)

@@ -33,12 +33,12 @@ import re
 import select
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 import zipfile
 
-from desktop_driver import FILE_NAME, Failure, Game, X11, Xvfb, check, read_rows, xdotool
+from desktop_driver import (FILE_NAME, Failure, Game, X11, Xvfb, check, check_new_row, read_rows,
+                            run_main, xdotool)
 
 USER = "김순자"
 APP = "누리함"
@@ -188,17 +188,7 @@ class Run:
         elapsed = time.time() - started
         check(code == 0, "exit status %s" % code)
         check("현재 플랫폼: Windows" in game.output, "no banner: %r" % game.output[:300])
-        rows = read_rows(records) if os.path.exists(records) else []
-        check(rows[:len(before)] == before, "earlier rows changed")
-        new = rows[len(before):]
-        check(len(new) == 1, "%d new rows in %s, expected 1" % (len(new), records))
-        row = new[0]
-        right, wrong = int(row["correct_actions"]), int(row["wrong_actions"])
-        check(row["status"] == "stopped", "status " + row["status"])
-        check(right + wrong == answers, "%d right + %d wrong, %d answers given"
-              % (right, wrong, answers))
-        check(int(row["score"]) == right, "score %s, right %d" % (row["score"], right))
-        check(0 <= int(row["duration_seconds"]) <= elapsed + 1, "duration " + row["duration_seconds"])
+        right, wrong = check_new_row(records, before, answers, elapsed)
         return "%d right, %d wrong, %.1f s" % (right, wrong, elapsed)
 
     # ---- the cases ------------------------------------------------------------
@@ -218,7 +208,8 @@ class Run:
             passed = re.search(r"\[  PASSED  \] (\d+) test", text)
             if out.returncode != 0 or not passed:
                 failed = "\n".join(l for l in text.splitlines() if "FAILED" in l or "Failure" in l)
-                raise Failure("%s: status %d\n%s" % (program, out.returncode, failed or text[-2000:]))
+                raise Failure("%s: status %d\n%s"
+                              % (program, out.returncode, failed or text[-2000:]))
             summary.append("%s %s passed" % (program, passed.group(1)))
         return ", ".join(summary)
 
@@ -361,7 +352,8 @@ class Run:
         check(builtin_ink > 500, "the built-in face drew no prompt (%d)" % builtin_ink)
         check(system_ink > 500, "malgun.ttf drew no prompt (%d)" % system_ink)
         check(builtin != system, "the prompt looks the same with malgun.ttf in the font folder")
-        return "prompt ink %d with the built-in face, %d with malgun.ttf" % (builtin_ink, system_ink)
+        return "prompt ink %d with the built-in face, %d with malgun.ttf" % (builtin_ink,
+                                                                              system_ink)
 
     def case_installer(self):
         """Silent install, a game, silent uninstall that keeps the records."""
@@ -466,9 +458,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except Failure as e:
-        print("FAIL", e)
-        print("0 passed, 1 failed")
-        sys.exit(1)
+    run_main(main)
