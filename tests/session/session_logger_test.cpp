@@ -154,12 +154,9 @@ TEST_F(Logger, FieldsWithCommaQuoteOrLineBreakAreQuotedAndNothingElseIs) {
     std::string written;
   };
   const Case cases[] = {
-      {"plain_key", "plain_key"},
-      {"a,b", "\"a,b\""},
-      {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"two\r\nlines", "\"two\r\nlines\""},
-      {"lf\nonly", "\"lf\nonly\""},
-      {"cr\ronly", "\"cr\ronly\""},
+      {"plain_key", "plain_key"},           {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"two\r\nlines", "\"two\r\nlines\""},
+      {"lf\nonly", "\"lf\nonly\""},         {"cr\ronly", "\"cr\ronly\""},
       {"누리함 space", "누리함 space"},
   };
   for (const Case& c : cases) {
