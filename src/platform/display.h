@@ -1,8 +1,9 @@
 // The display at start: the one-time platform set-up, and the desktop size
 // that the window and type sizes follow.
 //
-// Linux and the browser build are built and tested here; the Windows branch
-// (DPI awareness) is written to its documented API, untested.
+// Linux and the browser build are built and tested here. The Windows branch
+// (DPI awareness) is built and runs under Wine, which shows no effect of it:
+// Wine calls every process DPI-aware.
 #pragma once
 
 #include "core/settings.h"
