@@ -1,12 +1,24 @@
-// Where the program's files are: the resource directory beside the
-// executable, and paths under it.
+// Where the program's files are: the resource directory (beside the
+// executable, or in share/nuriham for an installed copy), and paths under it.
 #pragma once
 
 #include <filesystem>
 
 namespace nuriham {
 
-// The directory that holds the program's files (the executable's directory).
+// Where the program's resource files are. A program run from its build tree,
+// a copied folder or an unpacked package has them beside itself; a copy
+// installed under a prefix (PREFIX/bin/nuriham) has them in
+// PREFIX/share/nuriham and cannot write beside itself.
+struct ResourceLocation {
+  std::filesystem::path dir;
+  bool installed = false;
+};
+// Beside `program_dir` when assets/ is there, else PROGRAM_DIR/../share/nuriham
+// when its assets/ is there, else beside `program_dir` all the same.
+ResourceLocation locate_resources(const std::filesystem::path& program_dir);
+// The location of this process's resources, found once.
+const ResourceLocation& resource_location();
 const std::filesystem::path& resource_dir();
 std::filesystem::path get_resource_path(const std::filesystem::path& relative_path,
                                         const std::filesystem::path& base = resource_dir());
