@@ -1,5 +1,7 @@
 #include "session/session_log.h"
 
+#include <SDL.h>
+
 #include <array>
 #include <cerrno>
 #include <ctime>
@@ -61,7 +63,23 @@ SessionLogger::SessionLogger(std::string key, std::optional<fs::path> dir, Clock
       log_dir(dir ? *dir : default_log_dir()),
       clock_(clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); })) {}
 
-fs::path SessionLogger::default_log_dir() { return resource_dir() / "session_logs"; }
+std::optional<fs::path> user_session_log_dir() {
+  char* pref = SDL_GetPrefPath("", "nuriham");
+  if (pref == nullptr) return std::nullopt;
+  fs::path dir = path_from_utf8(pref) / "session_logs";
+  SDL_free(pref);
+  return dir;
+}
+
+fs::path SessionLogger::default_log_dir(const ResourceLocation& where) {
+  // Rows go to the per-user directory from the first one, rather than after a
+  // failed write beside the program: run by an administrator, a copy under
+  // /usr could otherwise write into the system's directories.
+  if (where.installed) {
+    if (auto dir = user_session_log_dir()) return *dir;
+  }
+  return where.dir / "session_logs";
+}
 
 std::string SessionLogger::file_name() const { return game_key + "_sessions.csv"; }
 

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/paths.h"
+
 namespace nuriham {
 
 class SessionLogger {
@@ -24,8 +26,9 @@ class SessionLogger {
                          std::optional<std::filesystem::path> log_dir = std::nullopt,
                          Clock clock = nullptr);
 
-  // The directory "session_logs" beside the program.
-  static std::filesystem::path default_log_dir();
+  // The directory "session_logs" beside the program; for an installed copy,
+  // which cannot write beside itself, the one in the per-user data directory.
+  static std::filesystem::path default_log_dir(const ResourceLocation& where = resource_location());
 
   std::string game_key;
   std::filesystem::path log_dir;
@@ -65,6 +68,10 @@ class SessionLogger {
  private:
   Clock clock_;
 };
+
+// The per-user data directory's "session_logs" (SDL_GetPrefPath), or no value
+// when the system offers none or it cannot be created.
+std::optional<std::filesystem::path> user_session_log_dir();
 
 // A CSV field: quoted only when it holds a comma, a double quote, CR or LF,
 // with inner double quotes doubled.

@@ -1,23 +1,11 @@
 #include "session/session_records.h"
 
-#include <SDL.h>
-
 #include <exception>
 #include <system_error>
-
-#include "platform/utf8_paths.h"
 
 namespace nuriham {
 
 namespace fs = std::filesystem;
-
-std::optional<fs::path> user_session_log_dir() {
-  char* pref = SDL_GetPrefPath("", "nuriham");
-  if (pref == nullptr) return std::nullopt;
-  fs::path dir = path_from_utf8(pref) / "session_logs";
-  SDL_free(pref);
-  return dir;
-}
 
 SessionRecords::SessionRecords(DirProvider fallback_dir) : fallback_dir_(std::move(fallback_dir)) {}
 

@@ -18,10 +18,6 @@
 
 namespace nuriham {
 
-// The per-user data directory's "session_logs" (SDL_GetPrefPath), or no value
-// when the system offers none or it cannot be created.
-std::optional<std::filesystem::path> user_session_log_dir();
-
 class SessionRecords {
  public:
   using DirProvider = std::function<std::optional<std::filesystem::path>()>;

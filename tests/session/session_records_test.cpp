@@ -161,5 +161,27 @@ TEST(UserSessionLogDir, IsSessionLogsInThePerUserDataDirectory) {
 }
 #endif
 
+TEST(DefaultLogDir, BesideTheProgramUnlessInstalledThenPerUserFromTheStart) {
+  TempDir tmp;
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  setenv("XDG_DATA_HOME", (tmp.path() / "data").c_str(), 1);
+  const fs::path copied = SessionLogger::default_log_dir({tmp.path() / "copy", false});
+  const fs::path installed = SessionLogger::default_log_dir({tmp.path() / "share/nuriham", true});
+  // No per-user directory can be made: the place beside the resources stays,
+  // and the rows are kept back until one can be written.
+  std::ofstream(tmp.path() / "plain_file") << "x";
+  setenv("XDG_DATA_HOME", (tmp.path() / "plain_file").c_str(), 1);
+  const fs::path nowhere = SessionLogger::default_log_dir({tmp.path() / "share/nuriham", true});
+  if (saved) {
+    setenv("XDG_DATA_HOME", saved->c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+  EXPECT_EQ(copied, tmp.path() / "copy" / "session_logs");
+  EXPECT_EQ(installed.lexically_normal(), tmp.path() / "data" / "nuriham" / "session_logs");
+  EXPECT_EQ(nowhere, tmp.path() / "share/nuriham" / "session_logs");
+}
+
 }  // namespace
 }  // namespace nuriham
