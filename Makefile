@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build bench web serve windows format clean
+.PHONY: run test deps build bench web serve windows package docs-images format clean
 
 run: build
 	./build/nuriham
@@ -35,8 +35,24 @@ serve: web
 windows:
 	JOBS=$(JOBS) scripts/build-windows.sh
 
+# The Debian package, built from a Release build: build-package/nuriham_VERSION_ARCH.deb.
+package: deps
+	cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DNURIHAM_TESTS=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	cmake --build build-package -j $(JOBS)
+	cd build-package && cpack -G DEB
+
+# The two pictures of the README (docs/study.png, docs/question.png), taken
+# again from the screen-image test of the real program.
+docs-images: build
+	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./build/tests/render_tests \
+	  --gtest_filter='Sizes/ScreenImages.EveryScreen/1440x900' >/dev/null
+	mkdir -p docs
+	cp build/tests/screens/1440x900-study-3-words.png docs/study.png
+	cp build/tests/screens/1440x900-question.png docs/question.png
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-asan build-bench build-web build-windows
+	rm -rf build build-asan build-bench build-web build-windows build-package
