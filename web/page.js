@@ -1,7 +1,8 @@
 // The host page of 누리함: scales the stage to the window, shows the state
 // the game sends (menu, heads-up bar, toast, dialogs, text blocks), hands
 // button presses back as action words, publishes the canvas metrics, and
-// offers the session records as a view and as a CSV download.
+// offers the session records as a view and as a CSV download. Loading the
+// game itself is boot.js's part.
 //
 // Every game text is set with textContent: the page never parses game
 // text as HTML.
@@ -695,17 +696,4 @@
     recordsNote.textContent = "기록 파일을 내려받았습니다.";
   }
   recordsButton.addEventListener("click", downloadRecords);
-
-  // ---- the game module ----
-
-  window.Module = {
-    canvas: canvas,
-    print: function (text) { console.log(text); },
-    printErr: function (text) { console.warn(text); }
-  };
-  var script = document.createElement("script");
-  script.src = "nuriham.js";
-  script.async = true;
-  script.onerror = function () { loading.textContent = "게임을 불러오지 못했습니다."; };
-  document.body.appendChild(script);
 })();
