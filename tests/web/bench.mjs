@@ -1,37 +1,46 @@
-// Measures the browser build as a visitor gets it: the bytes of everything
-// the page downloads (as served and gzip-compressed), and the time from
-// navigation to the first state the game hands the page, in headless Chromium.
+// Measures the browser build as a visitor gets it: the bytes of everything a
+// first visit downloads until the game is kept for offline use (as served
+// and gzip-compressed, counted at the server, so the service worker's own
+// requests are included), and the time from navigation to the first state
+// the game hands the page, in headless Chromium.
 // Usage: node bench.mjs [dist-dir] [runs]
+import fs from "node:fs";
+import path from "node:path";
 import zlib from "node:zlib";
 import { serve, launch, DIST, recordStates } from "./support.mjs";
 
 const dist = process.argv[2] || DIST;
 const runs = Number(process.argv[3] || 7);
 
-const server = await serve(dist);
+let sent = new Map(); // path -> [bytes of each answer]
+const server = await serve(dist, {
+  onResponse: ({ rel, status, bytes }) => {
+    if (status === 200) sent.set(rel, (sent.get(rel) || []).concat(bytes));
+  },
+});
 const browser = await launch();
 const times = [];
 let files = null;
 try {
   for (let i = 0; i < runs; i++) {
+    sent = new Map();
     const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
     const page = await context.newPage();
-    const bodies = new Map();
-    const pending = [];
-    page.on("response", (res) => {
-      pending.push(
-        res.body().then(
-          (b) => bodies.set(new URL(res.url()).pathname, b),
-          () => {},
-        ),
-      );
-    });
     await page.addInitScript(recordStates);
     await page.goto(server.url);
     await page.waitForFunction(() => window.__firstStateAt !== null, null, { timeout: 30000 });
     times.push(await page.evaluate(() => window.__firstStateAt));
-    await Promise.all(pending);
-    if (!files) files = bodies;
+    // Until the service worker holds this build for offline use.
+    for (let wait = 0; ; wait += 100) {
+      const kept = await page.evaluate(
+        async () => !!navigator.serviceWorker.controller && (await caches.keys()).length === 1,
+      );
+      if (kept) break;
+      if (wait > 60000) throw new Error("the page was not kept for offline use");
+      await page.waitForTimeout(100);
+    }
+    await page.waitForTimeout(200);
+    if (!files) files = sent;
     await context.close();
   }
 } finally {
@@ -42,11 +51,14 @@ try {
 let raw = 0;
 let gz = 0;
 const rows = [];
-for (const [name, body] of [...files.entries()].sort()) {
-  const z = zlib.gzipSync(body, { level: 9 }).length;
-  raw += body.length;
-  gz += z;
-  rows.push(`  ${name.padEnd(16)} ${String(body.length).padStart(9)} B  gzip ${String(z).padStart(8)} B`);
+for (const [name, answers] of [...files.entries()].sort()) {
+  const file = path.join(dist, name);
+  const z = zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+  const bytes = answers.reduce((a, b) => a + b, 0);
+  raw += bytes;
+  gz += z * answers.length;
+  const times = answers.length > 1 ? ` (${answers.length} times)` : "";
+  rows.push(`  ${name.padEnd(24)} ${String(bytes).padStart(9)} B  gzip ${String(z * answers.length).padStart(8)} B${times}`);
 }
 times.sort((a, b) => a - b);
 const median = times[Math.floor(times.length / 2)];

@@ -19,30 +19,42 @@ const TYPES = {
   ".data": "application/octet-stream",
   ".png": "image/png",
   ".ttf": "font/ttf",
+  ".svg": "image/svg+xml",
+  ".webmanifest": "application/manifest+json",
 };
 
 // Serves `dir` on 127.0.0.1 at a free port; resolves to { url, close }.
-export function serve(dir) {
+// `options.status(rel)` may answer a request with an error status instead of
+// the file; `options.onResponse({ rel, status, bytes })` sees every answer.
+export function serve(dir, options = {}) {
   const root = path.resolve(dir);
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, "http://127.0.0.1");
     let rel = decodeURIComponent(url.pathname);
     if (rel.endsWith("/")) rel += "index.html";
     const file = path.resolve(root, "." + rel);
+    const answer = (status, body = Buffer.alloc(0), headers = {}) => {
+      options.onResponse?.({ rel, status, bytes: body.length });
+      res.writeHead(status, headers).end(body);
+    };
     if (!file.startsWith(root + path.sep)) {
-      res.writeHead(403).end();
+      answer(403);
+      return;
+    }
+    const forced = options.status?.(rel);
+    if (forced) {
+      answer(forced);
       return;
     }
     fs.readFile(file, (err, body) => {
       if (err) {
-        res.writeHead(404).end();
+        answer(404);
         return;
       }
-      res.writeHead(200, {
+      answer(200, body, {
         "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
         "Cache-Control": "no-store",
       });
-      res.end(body);
     });
   });
   return new Promise((resolve) => {
@@ -71,20 +83,22 @@ export function browserFixture(dir = DIST_TEST) {
   return fixture;
 }
 
+export const CHROMIUM_OPTIONS = {
+  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+  headless: true,
+  args: [
+    "--no-sandbox",
+    "--disable-gpu",
+    "--disable-quic",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+  ],
+};
+
 export async function launch() {
-  return chromium.launch({
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    headless: true,
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
-  });
+  return chromium.launch(CHROMIUM_OPTIONS);
 }
 
 // Runs before the page's own script: wraps whatever object the page puts
