@@ -32,13 +32,18 @@ async function keep(cache, path) {
   const url = urlOf(path);
   const stored = await cache.match(url);
   if (stored && (await sha256(await stored.arrayBuffer())) === FILES[path]) return;
-  // Revalidated with the server, never taken unasked from the HTTP cache.
-  const response = await fetch(new Request(url, { cache: "no-cache", credentials: "same-origin" }));
-  if (!response.ok) throw new Error(path + ": HTTP " + response.status);
-  const body = await response.arrayBuffer();
-  if ((await sha256(body)) !== FILES[path]) throw new Error(path + " is not the file of build " + BUILD);
-  const type = response.headers.get("Content-Type");
-  await cache.put(url, new Response(body, { headers: type ? { "Content-Type": type } : {} }));
+  // The browser's HTTP cache may hold the page's own copy; one of another
+  // build is caught by its digest, and the file asked for again.
+  for (const mode of ["default", "no-cache"]) {
+    const response = await fetch(new Request(url, { cache: mode, credentials: "same-origin" }));
+    if (!response.ok) throw new Error(path + ": HTTP " + response.status);
+    const body = await response.arrayBuffer();
+    if ((await sha256(body)) !== FILES[path]) continue;
+    const type = response.headers.get("Content-Type");
+    await cache.put(url, new Response(body, { headers: type ? { "Content-Type": type } : {} }));
+    return;
+  }
+  throw new Error(path + " is not the file of build " + BUILD);
 }
 
 // A new build takes over as soon as it is installed: a page of the old build
