@@ -14,7 +14,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   fonts-noto-cjk fonts-nanum
   xvfb xdotool x11-utils python3
-  librsvg2-bin dpkg-dev desktop-file-utils appstream
+  librsvg2-bin dpkg-dev file desktop-file-utils appstream
 )
 for option in "$@"; do
   case "$option" in
