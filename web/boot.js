@@ -53,13 +53,22 @@
     }
   }
 
+  // The percentage is shown but kept out of the live region: a screen reader
+  // hears "불러오는 중입니다…" once, not every step of the download.
+  var percentShown = null;
+
   function showProgress(fraction) {
     if (loading.classList.contains("failed")) return;  // the failure stays in view
     bar.hidden = false;
     var percent = Math.max(0, Math.min(100, Math.floor(fraction * 100)));
     bar.value = percent;
-    bar.textContent = percent + "%";
-    title.textContent = "불러오는 중입니다… " + percent + "%";
+    if (!percentShown || percentShown.parentNode !== title) {
+      title.textContent = "불러오는 중입니다… ";
+      percentShown = document.createElement("span");
+      percentShown.setAttribute("aria-hidden", "true");
+      title.appendChild(percentShown);
+    }
+    percentShown.textContent = percent + "%";
   }
 
   // A failure screen: a heading, one plain line, and the retry button unless

@@ -12,18 +12,16 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
-import { serve, launch, openPage, waitForState, recordStates, CHROMIUM_OPTIONS, DIST, DIST_TEST } from "./support.mjs";
+import {
+  serve, launch, openPage, waitForState, recordStates, clientPoint, blockCenter, seriousAxeProblems,
+  RIGHT, isStudy, questionNumber, CHROMIUM_OPTIONS, DIST, DIST_TEST,
+} from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const REPO = path.resolve(here, "../..");
 const BUDGET = 1_500_000; // bytes of a first visit, uncompressed
 const SHOTS = path.join(REPO, "build-web/screenshots");
 fs.mkdirSync(SHOTS, { recursive: true });
-
-// Level 1 of the test build: the right option of each of the six questions.
-const RIGHT = [1, 0, 2, 0, 3, 1];
-const isQuestion = (s) =>
-  s.hudVisible && s.toastText === "" && s.contentBlocks.length === 5 && s.leftLines.length === 2;
 
 let browser;
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "nuriham-web-install-"));
@@ -86,14 +84,13 @@ async function offlineReady(page) {
 
 async function playLevelOneByMouse(page) {
   await page.click("#start-button");
-  await waitForState(page, (s) => s.hudVisible && s.leftLines.length === 1);
+  await waitForState(page, isStudy);
   await page.keyboard.press("Space");
   for (let q = 0; q < 6; q++) {
-    const question = await waitForState(page, isQuestion);
-    assert.equal(question.leftLines[1], `문항 ${q + 1} / 6`);
-    const b = question.contentBlocks[RIGHT[q] + 1];
-    const r = await page.locator("#canvas").boundingBox();
-    await page.mouse.click(r.x + ((b.x + b.w / 2) * r.width) / 1440, r.y + ((b.y + b.h / 2) * r.height) / 900);
+    const question = await waitForState(page, questionNumber, `문항 ${q + 1} / 6`);
+    const centre = blockCenter(question, RIGHT[q] + 1);
+    const at = await clientPoint(page, centre.x, centre.y);
+    await page.mouse.click(at.x, at.y);
     await waitForState(page, (s) => s.toastText !== "");
   }
   return waitForState(page, (s) => s.modalVisible);
@@ -301,6 +298,7 @@ for (const c of CASES) {
     const retry = page.locator("#boot-retry");
     assert.equal(await retry.textContent(), "다시 시도");
     assert.equal(await page.evaluate(() => document.activeElement.id), "boot-retry");
+    assert.deepEqual(await seriousAxeProblems(page), []);
     const shot = "failure-" + c.name.replace(/\W+/g, "-") + ".png";
     await page.screenshot({ path: path.join(SHOTS, shot) });
 
