@@ -21,11 +21,12 @@ import re
 import shutil
 import struct
 import subprocess
-import sys
 import tempfile
+import time
 import xml.etree.ElementTree as ET
 
-from desktop_sessions import FILE_NAME, Failure, Game, X11, Xvfb, check, read_rows
+from desktop_driver import FILE_NAME, Failure, Game, X11, Xvfb, check, check_new_row, run_main
+from desktop_sessions import linux_env
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
@@ -167,10 +168,12 @@ def main():
         user_file = os.path.join(work, "data", "nuriham", "session_logs", FILE_NAME)
         with Xvfb() as xvfb:
             x = X11(xvfb.display)
-            game = Game(program, x, work)
+            started = time.time()
+            game = Game([program], x, linux_env(x, work))
             try:
                 play_level_by_keys(game)
                 code = game.wait_exit()
+                elapsed = time.time() - started
             except Exception:
                 if args.keep:
                     os.makedirs(args.keep, exist_ok=True)
@@ -180,12 +183,7 @@ def main():
                 game.kill()
         check(code == 0, "exit status %s" % code)
         check("누리함" in game.output, "no banner: %r" % game.output[:200])
-        rows = read_rows(user_file)
-        check(len(rows) == 1, "%d rows in the per-user file" % len(rows))
-        row = rows[0]
-        check(row["status"] == "stopped", "status " + row["status"])
-        check(int(row["correct_actions"]) + int(row["wrong_actions"]) == 6,
-              "answers %s + %s" % (row["correct_actions"], row["wrong_actions"]))
+        check_new_row(user_file, [], 6, elapsed)
         written = [os.path.join(d, f) for d, _, fs in os.walk(os.path.join(root, "usr"))
                    for f in fs if f.endswith(".csv")]
         check(not written, "the program wrote into its installed tree: %s" % written)
@@ -204,8 +202,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except Failure as e:
-        print("FAIL", e)
-        sys.exit(1)
+    run_main(main)
