@@ -20,6 +20,7 @@ struct Input {
     move,     // an arrow key, towards direction
     wheel,    // the wheel turned by wheel_steps notches
     quit,     // the window was closed
+    redraw,   // the window's contents were lost or it changed size: show the whole frame again
   };
 
   Kind kind = Kind::confirm;

@@ -22,20 +22,21 @@ ChoiceGame::ChoiceGame(ClassConstants constants, std::unique_ptr<LevelManagerCon
   const std::string caption(constants_.CAPTION);
   window_.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  settings().SCREEN_WIDTH, settings().SCREEN_HEIGHT, flags));
-  if (!window_ || screen() == nullptr) {
+  if (!window_ || SDL_GetWindowSurface(window_.get()) == nullptr) {
     throw std::runtime_error(std::string("window: ") + SDL_GetError());
   }
   SDL_SetWindowTitle(window_.get(), caption.c_str());
-  ui_renderer_ =
-      std::make_unique<UIRenderer>([this] { return screen(); }, language_manager_, settings());
+  canvas_ = std::make_unique<WindowCanvas>(window_.get(), settings().SCREEN_WIDTH,
+                                           settings().SCREEN_HEIGHT, COLORS.BACKGROUND,
+                                           presentation_.texts_on_page);
+  ui_renderer_ = std::make_unique<UIRenderer>([this]() -> Frame& { return canvas_->frame(); },
+                                              language_manager_, settings());
 }
 
-// The members go in reverse order: the presenter, the fonts, the window.
+// The members go in reverse order: the presenter, the fonts, the canvas, the window.
 ChoiceGame::~ChoiceGame() = default;
 
-SDL_Surface* ChoiceGame::screen() const {
-  return window_ ? SDL_GetWindowSurface(window_.get()) : nullptr;
-}
+SDL_Surface* ChoiceGame::screen() const { return canvas_ ? canvas_->image() : nullptr; }
 
 void ChoiceGame::attach_presenter(std::unique_ptr<FramePresenter> presenter) {
   presenter_ = std::move(presenter);

@@ -37,8 +37,10 @@
 #include "platform/pointer.h"
 #include "platform/sdl_handles.h"
 #include "platform/sdl_runtime.h"
+#include "render/frame.h"
 #include "render/screens.h"
 #include "render/ui.h"
+#include "render/window_canvas.h"
 #include "session/session_log.h"
 #include "session/session_records.h"
 
@@ -90,7 +92,8 @@ class ChoiceGame {
   bool handle_input(const Input& input);
   // The presenter's turn, then the feedback countdown.
   void update();
-  // Draws and presents the frame of the current state.
+  // Describes the frame of the current state and shows it: only what
+  // changed since the frame shown last is drawn and presented.
   void draw();
 
   // ---- the game's moves ----
@@ -156,9 +159,12 @@ class ChoiceGame {
   // The renderer, whose fonts the play screens borrow.
   const UIRenderer& ui_renderer() const { return *ui_renderer_; }
   UIRenderer& ui_renderer() { return *ui_renderer_; }
-  // The window's current drawing surface (it follows the window when resized).
+  // The frame's pixels as last shown, at the designed size (the window's own
+  // surface when the window has that size).
   SDL_Surface* screen() const;
   SDL_Window* window() const { return window_.get(); }
+  // The window's backend: the frame shown last, the viewport, the presents.
+  const WindowCanvas& canvas() const { return *canvas_; }
 
  private:
   friend struct ChoiceGameTestSeam;  // tests only: states that play cannot reach
@@ -177,14 +183,16 @@ class ChoiceGame {
   void scroll_guide(int wheel_steps);
 
   // Drawing (play_screens.cpp).
-  void draw_frame(SDL_Surface* s);
+  void draw_frame(Frame& f);
   void draw_gameplay();
   void draw_study_screen();
   void draw_center_text(const Rect& rect, const std::string& text, const Font& font, int font_size,
                         int weight = 800);
-  void reset_web_content_blocks();
-  void add_web_content_block(const Rect& rect, const std::string& text,
-                             std::vector<BlockField> extra);
+  // Draws text through draw while marking it as a text the page shows in
+  // the browser build, with its box and style there.
+  template <class Draw>
+  void page_text(const Rect& rect, const std::string& text, std::vector<BlockField> style,
+                 Draw draw);
   // The screens drawn this frame: the presenter's, else the renderer's.
   Screens& screens();
   // Fonts asked for by size on the study screen, kept between frames.
@@ -197,6 +205,7 @@ class ChoiceGame {
   FrameClock clock_;
   LanguageManager language_manager_;
   std::unique_ptr<LevelManagerContract> level_manager_;
+  std::unique_ptr<WindowCanvas> canvas_;
   std::unique_ptr<UIRenderer> ui_renderer_;
   std::map<int, Font> study_fonts_;
   std::unique_ptr<FramePresenter> presenter_;
@@ -219,7 +228,6 @@ class ChoiceGame {
   bool session_active_ = false;
   // Finishes sessions so that a log that cannot be written never stops the game.
   SessionRecords session_records_;
-  std::vector<WebContentBlock> web_content_blocks_;
   Rect board_rect_;
   Rect prompt_rect_;
 };

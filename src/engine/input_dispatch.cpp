@@ -10,7 +10,7 @@
 namespace nuriham {
 
 bool ChoiceGame::handle_events() {
-  for (const Input& input : read_input_batch(screen(), options_.canvas_metrics)) {
+  for (const Input& input : read_input_batch(canvas_->viewport(), options_.canvas_metrics)) {
     if (!handle_input(input)) return false;
   }
   return true;
@@ -38,6 +38,9 @@ bool ChoiceGame::handle_input(const Input& input) {
       break;
     case Input::Kind::wheel:
       scroll_guide(input.wheel_steps);
+      break;
+    case Input::Kind::redraw:
+      canvas_->invalidate();
       break;
   }
   return true;

@@ -72,9 +72,9 @@ std::vector<Rect> opaque_panel_areas(const ChoiceGame& g) {
   return areas;
 }
 
-void blit_centered(SDL_Surface* s, const SDL_Surface* image, int cx, int cy) {
+void image_centered(Frame& f, const SharedSurface& image, int cx, int cy) {
   const Rect at = Rect::centered_at(cx, cy, image->w, image->h);
-  blit_alpha(image, s, at.x, at.y);
+  f.image(image, at.x, at.y);
 }
 
 }  // namespace
@@ -86,18 +86,30 @@ Screens& ChoiceGame::screens() {
   return *ui_renderer_;
 }
 
+template <class Draw>
+void ChoiceGame::page_text(const Rect& rect, const std::string& text, std::vector<BlockField> style,
+                           Draw draw) {
+  Frame& f = canvas_->frame();
+  if (text.empty()) {
+    draw();
+    return;
+  }
+  f.begin_page_text(TextBlock{rect, text, std::move(style)});
+  draw();
+  f.end_page_text();
+}
+
 void ChoiceGame::draw() {
   if (presenter_) presenter_->before_draw(*this);
-  reset_web_content_blocks();
-  if (SDL_Surface* s = screen()) {
-    draw_frame(s);
-    SDL_UpdateWindowSurface(window_.get());
-  }
+  Frame& f = canvas_->frame();
+  f.clear();
+  draw_frame(f);
+  canvas_->present();
   if (presenter_) presenter_->after_draw(*this);
 }
 
-void ChoiceGame::draw_frame(SDL_Surface* s) {
-  fill_rect_except(s, Rect{0, 0, s->w, s->h}, opaque_panel_areas(*this), COLORS.BACKGROUND);
+void ChoiceGame::draw_frame(Frame& f) {
+  f.fill(f.bounds(), COLORS.BACKGROUND, opaque_panel_areas(*this));
   switch (state_) {
     case GameState::MENU:
       screens().draw_menu();
@@ -137,17 +149,17 @@ void ChoiceGame::draw_gameplay() {
                          lang.get_text(study_phase_ ? "study_now" : "pick_answer"),
                          Screens::Lines{lang.get_text("score") + " " + std::to_string(info.score)});
 
-  SDL_Surface* s = screen();
+  Frame& f = canvas_->frame();
   TextCache* cache = &ui_renderer_->text_cache;
   const Font& font_medium = ui_renderer_->font_medium;
-  draw_panel(s, board_rect_, COLORS.WHITE, COLORS.PANEL_BORDER, 24, 2);
+  draw_panel(f, board_rect_, COLORS.WHITE, COLORS.PANEL_BORDER, 24, 2);
 
   std::optional<SharedSurface> picture;
   if (!trial.image.empty()) {
     picture = load_icon(trial.image, std::min(300, board_rect_.height - 24));
   }
   if (picture) {
-    blit_centered(s, picture->get(), board_rect_.centerx(), board_rect_.centery());
+    image_centered(f, *picture, board_rect_.centerx(), board_rect_.centery());
   } else {
     // Also the fallback of a picture that cannot be loaded: the prompt as
     // text (in the browser build as a content block, so it is not lost).
@@ -157,7 +169,7 @@ void ChoiceGame::draw_gameplay() {
   if (study_phase_) {
     const Rect study_box{board_rect_.left(), board_rect_.bottom() + 26, board_rect_.width,
                          static_cast<int>(M * 2.2)};
-    draw_panel(s, study_box, COLORS.SOFT_BLUE, COLORS.PANEL_BORDER, 18, 2);
+    draw_panel(f, study_box, COLORS.SOFT_BLUE, COLORS.PANEL_BORDER, 18, 2);
     draw_center_text(study_box, trial.study_text, font_medium, M);
     const Rect hint{board_rect_.left(), study_box.bottom() + 18, board_rect_.width,
                     static_cast<int>(S * 1.8)};
@@ -169,31 +181,30 @@ void ChoiceGame::draw_gameplay() {
   for (std::size_t i = 0; i < option_rects_.size(); ++i) {
     const Rect& rect = option_rects_[i];
     if (pictures) {
-      draw_panel(s, rect, COLORS.WHITE, COLORS.PANEL_BORDER, 18, 3);
+      draw_panel(f, rect, COLORS.WHITE, COLORS.PANEL_BORDER, 18, 3);
       if (i < trial.option_images->size()) {
         const int size = std::min(rect.width, rect.height) - 16;
         if (const auto icon = load_icon((*trial.option_images)[i], size)) {
-          blit_centered(s, icon->get(), rect.centerx(), rect.centery());
+          image_centered(f, *icon, rect.centerx(), rect.centery());
         }
       }
       continue;
     }
     const std::string& option = i < trial.options.size() ? trial.options[i] : std::string();
-    // On the page the label is a content block over an empty button.
-    draw_button(s, rect,
-                presentation_.texts_on_page ? std::string_view() : std::string_view(option),
-                font_medium, COLORS.WHITE, COLORS.PANEL_BORDER, COLORS.BLACK, cache);
-    add_web_content_block(rect, option,
-                          {{"fontSize", M},
-                           {"fontWeight", 800},
-                           {"color", COLORS.BLACK},
-                           {"paddingX", 14},
-                           {"paddingY", 8},
-                           {"lineHeight", 1.15}});
+    // On the page the label is a content block over the button.
+    draw_panel(f, rect, COLORS.WHITE, COLORS.PANEL_BORDER, 18, 3);
+    page_text(rect, option,
+              {{"fontSize", M},
+               {"fontWeight", 800},
+               {"color", COLORS.BLACK},
+               {"paddingX", 14},
+               {"paddingY", 8},
+               {"lineHeight", 1.15}},
+              [&] { draw_button_label(f, rect, option, font_medium, COLORS.BLACK, cache); });
   }
   if (keyboard_focus_index_ >= 0 &&
       keyboard_focus_index_ < static_cast<int>(option_rects_.size())) {
-    draw_rect_focus(s, option_rects_[static_cast<std::size_t>(keyboard_focus_index_)],
+    draw_rect_focus(f, option_rects_[static_cast<std::size_t>(keyboard_focus_index_)],
                     COLORS.ACCENT);
   }
 }
@@ -207,9 +218,9 @@ void ChoiceGame::draw_study_screen() {
                          Screens::Lines{std::to_string(study_index_ + 1) + " / " +
                                         std::to_string(study_screens_.size())});
 
-  SDL_Surface* s = screen();
+  Frame& f = canvas_->frame();
   const Rect board = study_board(*this);
-  draw_panel(s, board, COLORS.WHITE, COLORS.PANEL_BORDER, 24, 2);
+  draw_panel(f, board, COLORS.WHITE, COLORS.PANEL_BORDER, 24, 2);
 
   std::optional<SharedSurface> icon;
   if (!study.image.empty()) icon = load_icon(study.image, 260);
@@ -226,7 +237,7 @@ void ChoiceGame::draw_study_screen() {
   }
   if (icon) {
     const Rect at = Rect::midtop_at(board.centerx(), y, (*icon)->w, (*icon)->h);
-    blit_alpha(icon->get(), s, at.x, at.y);
+    f.image(*icon, at.x, at.y);
     y = at.bottom() + 14;
   }
   for (const std::string& line : study.lines) {
@@ -239,39 +250,35 @@ void ChoiceGame::draw_study_screen() {
                    settings().FONT_SIZE_SMALL, 700);
 }
 
-// The play screens' one text: on the page a content block, in the window
-// wrapped text (font_size and weight then unused).
+// The play screens' one text: wrapped text, which the page shows as a
+// content block in the browser build.
 void ChoiceGame::draw_center_text(const Rect& rect, const std::string& text, const Font& font,
                                   int font_size, int weight) {
-  if (presentation_.texts_on_page) {
-    add_web_content_block(rect, text,
-                          {{"fontSize", font_size},
-                           {"fontWeight", weight},
-                           {"color", COLORS.BLACK},
-                           {"paddingX", 16},
-                           {"paddingY", 10},
-                           {"lineHeight", 1.25}});
-    return;
-  }
-  draw_wrapped_text(screen(), text, font, COLORS.BLACK, rect, 8, "center",
-                    &ui_renderer_->text_cache);
-}
-
-void ChoiceGame::reset_web_content_blocks() { web_content_blocks_.clear(); }
-
-void ChoiceGame::add_web_content_block(const Rect& rect, const std::string& text,
-                                       std::vector<BlockField> extra) {
-  if (!presentation_.texts_on_page || text.empty()) return;
-  WebContentBlock block{rect.x, rect.y, rect.width, rect.height, text, {}};
-  for (auto& [name, value] : extra) {
-    if (name == "color" || name == "bgColor" || name == "borderColor") value = css_color(value);
-    block.extra.emplace_back(std::move(name), std::move(value));
-  }
-  web_content_blocks_.push_back(std::move(block));
+  page_text(rect, text,
+            {{"fontSize", font_size},
+             {"fontWeight", weight},
+             {"color", COLORS.BLACK},
+             {"paddingX", 16},
+             {"paddingY", 10},
+             {"lineHeight", 1.25}},
+            [&] {
+              draw_wrapped_text(canvas_->frame(), text, font, COLORS.BLACK, rect, 8, "center",
+                                &ui_renderer_->text_cache);
+            });
 }
 
 std::vector<WebContentBlock> ChoiceGame::build_web_content_blocks() const {
-  return web_content_blocks_;
+  std::vector<WebContentBlock> blocks;
+  if (!presentation_.texts_on_page) return blocks;
+  for (const TextBlock& t : canvas_->shown().text_blocks()) {
+    WebContentBlock block{t.rect.x, t.rect.y, t.rect.width, t.rect.height, t.text, {}};
+    for (const auto& [name, value] : t.fields) {
+      const bool colour = name == "color" || name == "bgColor" || name == "borderColor";
+      block.extra.emplace_back(name, colour ? css_color(value) : value);
+    }
+    blocks.push_back(std::move(block));
+  }
+  return blocks;
 }
 
 const Font& ChoiceGame::study_font(int size) {

@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "core/types.h"
+#include "render/frame.h"
 
 namespace nuriham {
 
-// A value of an extra field: an integer, a real number, a text, or a colour
-// (turned into "#rrggbb" when the block is built).
-using BlockValue = std::variant<int, double, std::string, Color>;
-using BlockField = std::pair<std::string, BlockValue>;
-
+// The extra fields are the text block's style (render/frame.h), a colour
+// turned into "#rrggbb" when the block is built.
 struct WebContentBlock {
   int x = 0;
   int y = 0;

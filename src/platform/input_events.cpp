@@ -27,16 +27,16 @@ std::optional<Input> translate_key(const SDL_KeyboardEvent& key) {
   }
 }
 
-std::optional<Input> press(const SDL_Event& event, const SDL_Surface* screen,
+std::optional<Input> press(const SDL_Event& event, const Viewport& view,
                            const CanvasMetricsProvider& metrics, bool from_touch) {
-  const std::optional<ScreenPos> pos = get_touch_pos(event, screen, metrics);
+  const std::optional<ScreenPos> pos = get_touch_pos(event, view, metrics);
   if (!pos) return std::nullopt;
   return Input::press_at(*pos, from_touch);
 }
 
 }  // namespace
 
-std::optional<Input> translate_event(const SDL_Event& event, const SDL_Surface* screen,
+std::optional<Input> translate_event(const SDL_Event& event, const Viewport& view,
                                      const CanvasMetricsProvider& metrics) {
   switch (event.type) {
     case SDL_QUIT:
@@ -49,23 +49,37 @@ std::optional<Input> translate_event(const SDL_Event& event, const SDL_Surface* 
       if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) {
         return std::nullopt;
       }
-      return press(event, screen, metrics, false);
+      return press(event, view, metrics, false);
     case SDL_FINGERDOWN:
       // Likewise a mouse press synthesised as a touch.
       if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return std::nullopt;
-      return press(event, screen, metrics, true);
+      return press(event, view, metrics, true);
     case SDL_MOUSEWHEEL: {
       const int notches = event.wheel.y;
       return Input::wheel_turn(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches
                                                                                : notches);
     }
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          return Input::of(Input::Kind::redraw);
+        default:
+          return std::nullopt;
+      }
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      return Input::of(Input::Kind::redraw);
     default:
       return std::nullopt;
   }
 }
 
-std::vector<Input> read_input_batch(const SDL_Surface* screen,
-                                    const CanvasMetricsProvider& metrics) {
+std::vector<Input> read_input_batch(const Viewport& view, const CanvasMetricsProvider& metrics) {
   // Take the whole batch first: events after a quit are dropped with it.
   SDL_PumpEvents();
   std::vector<SDL_Event> batch;
@@ -76,7 +90,7 @@ std::vector<Input> read_input_batch(const SDL_Surface* screen,
   }
   std::vector<Input> inputs;
   for (const SDL_Event& event : batch) {
-    const std::optional<Input> input = translate_event(event, screen, metrics);
+    const std::optional<Input> input = translate_event(event, view, metrics);
     if (!input) continue;
     inputs.push_back(*input);
     if (input->kind == Input::Kind::quit) break;

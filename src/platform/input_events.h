@@ -7,7 +7,9 @@
 // mapping gives (platform/pointer.h). One tap acts once: SDL also reports a
 // touch as a mouse press and a mouse press as a touch, and those copies are
 // dropped. The wheel counts notches turned up, away from the user, whatever
-// the system's scrolling direction. Every other event means nothing here.
+// the system's scrolling direction. A window shown, exposed, restored,
+// maximised, resized or moved to another display asks for the whole frame
+// again. Every other event means nothing here.
 #pragma once
 
 #include <SDL.h>
@@ -22,13 +24,13 @@ namespace nuriham {
 
 // The input an event stands for, or no value. Presses are mapped onto screen,
 // the window's drawing surface; one that cannot be mapped gives no value.
-std::optional<Input> translate_event(const SDL_Event& event, const SDL_Surface* screen,
+std::optional<Input> translate_event(const SDL_Event& event, const Viewport& view,
                                      const CanvasMetricsProvider& metrics = get_web_canvas_metrics);
 
 // Takes every pending event from SDL's queue at once and returns the inputs
 // among them in queue order. Closing the window ends the batch: the quit is
 // the last input, and the events after it are dropped with it.
-std::vector<Input> read_input_batch(const SDL_Surface* screen,
+std::vector<Input> read_input_batch(const Viewport& view,
                                     const CanvasMetricsProvider& metrics = get_web_canvas_metrics);
 
 }  // namespace nuriham

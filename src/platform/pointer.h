@@ -1,6 +1,7 @@
-// Mouse and touch presses as screen positions: the window's own coordinates
-// for the mouse, the finger's place on the window for a touch, and in the
-// browser build the page's canvas metrics (window.__halvoCanvasMetrics),
+// Mouse and touch presses as positions on the frame: the window position of
+// the mouse or the finger's place on the window, mapped back through the
+// viewport (platform/viewport.h) when the window shows the frame scaled; in
+// the browser build the page's canvas metrics (window.__halvoCanvasMetrics),
 // which say where the canvas lies on the page.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "core/types.h"
+#include "platform/viewport.h"
 
 namespace nuriham {
 
@@ -28,12 +30,12 @@ std::optional<CanvasMetrics> get_web_canvas_metrics();
 double clamp(double value, double minimum, double maximum);
 
 std::optional<ScreenPos> map_web_client_to_screen(
-    const SDL_Surface* screen, double client_x, double client_y,
+    const Viewport& view, double client_x, double client_y,
     const CanvasMetricsProvider& metrics = get_web_canvas_metrics);
 
 // The screen position of a mouse-button or finger-down event, or no value.
 std::optional<ScreenPos> get_touch_pos(
-    const SDL_Event& event, const SDL_Surface* screen,
+    const SDL_Event& event, const Viewport& view,
     const CanvasMetricsProvider& metrics = get_web_canvas_metrics);
 
 }  // namespace nuriham

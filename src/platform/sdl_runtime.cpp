@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/display.h"
+#include "platform/framebuffer_path.h"
 
 namespace nuriham {
 
@@ -31,6 +32,7 @@ SdlRuntime::SdlRuntime() {
   }
   TTF_Init();
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  prefer_native_framebuffer_over_software_gl();
   live_guards = 1;
 }
 

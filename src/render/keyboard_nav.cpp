@@ -95,11 +95,19 @@ int move_rect_focus(const std::vector<Rect>& rects, std::optional<int> current_i
   return result;
 }
 
-void draw_rect_focus(SDL_Surface* screen, const Rect& rect, Color color, int padding, int width,
+void draw_rect_focus(Frame& frame, const Rect& rect, Color color, int padding, int width,
                      int radius) {
   const Rect ring = rect.inflate(2 * padding, 2 * padding);
   const int corner = std::max(8, std::min({radius, ring.width / 2, ring.height / 2}));
-  outline_rounded_rect(screen, ring, color, corner, width);
+  frame.rounded_outline(ring, color, corner, width);
+}
+
+void draw_rect_focus(SDL_Surface* screen, const Rect& rect, Color color, int padding, int width,
+                     int radius) {
+  if (screen == nullptr) return;
+  Frame frame(screen->w, screen->h);
+  draw_rect_focus(frame, rect, color, padding, width, radius);
+  rasterise(frame, screen);
 }
 
 }  // namespace nuriham

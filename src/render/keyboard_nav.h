@@ -9,6 +9,7 @@
 
 #include "core/input.h"
 #include "core/types.h"
+#include "render/frame.h"
 
 namespace nuriham {
 
@@ -26,6 +27,8 @@ int move_rect_focus(const std::vector<Rect>& rects, std::optional<int> current_i
 
 // The ring around rect: grown by padding on every side, an outline of the
 // given width lying inside the ring's edge.
+void draw_rect_focus(Frame& frame, const Rect& rect, Color color, int padding = 6, int width = 4,
+                     int radius = 18);
 void draw_rect_focus(SDL_Surface* screen, const Rect& rect, Color color, int padding = 6,
                      int width = 4, int radius = 18);
 

@@ -138,9 +138,9 @@ std::vector<GuideLine> license_visible_lines(std::size_t line_count, int band_to
 
 // ---- renderer ----
 
-UIRenderer::UIRenderer(std::function<SDL_Surface*()> screen_source, const LanguageManager& lang_,
+UIRenderer::UIRenderer(std::function<Frame&()> frame_source, const LanguageManager& lang_,
                        const Settings& settings_)
-    : screen(std::move(screen_source)), lang(lang_), settings(settings_) {
+    : frame(std::move(frame_source)), lang(lang_), settings(settings_) {
   font_large = load_ui_font(settings.FONT_SIZE_LARGE);
   font_medium = load_ui_font(settings.FONT_SIZE_MEDIUM);
   font_small = load_ui_font(settings.FONT_SIZE_SMALL);
@@ -155,12 +155,12 @@ Rect UIRenderer::center_text(const Font& font, std::string_view text, int center
     return Rect::centered_at(settings.SCREEN_WIDTH / 2, center_y, 0, font.size(text).height);
   }
   const Rect at = Rect::centered_at(settings.SCREEN_WIDTH / 2, center_y, image->w, image->h);
-  blit_alpha(*image, screen(), at.x, at.y);
+  frame().text(image, at.x, at.y);
   return at;
 }
 
 void UIRenderer::draw_menu() {
-  SDL_Surface* s = screen();
+  Frame& f = frame();
   const int H = settings.SCREEN_HEIGHT;
   const MenuLayout m = menu_layout(H, large_line, medium_line, small_line);
   center_text(font_large, lang.get_title(), m.title_y, COLORS.BLACK);
@@ -175,30 +175,30 @@ void UIRenderer::draw_menu() {
   if (!image) return;
   const Rect text_rect =
       Rect::centered_at(settings.SCREEN_WIDTH / 2, m.badge_y, image->w, image->h);
-  draw_panel(s, text_rect.inflate(48, 26), COLORS.WHITE, COLORS.PANEL_BORDER, 16, 2);
-  blit_alpha(*image, s, text_rect.x, text_rect.y);
+  draw_panel(f, text_rect.inflate(48, 26), COLORS.WHITE, COLORS.PANEL_BORDER, 16, 2);
+  f.text(image, text_rect.x, text_rect.y);
 }
 
 void UIRenderer::draw_top_bar(const Lines& left, const std::optional<std::string>& center,
                               const std::optional<Lines>& right) {
-  SDL_Surface* s = screen();
+  Frame& f = frame();
   const int W = settings.SCREEN_WIDTH;
   const int step = small_line + 6;
   const int rows =
       top_bar_rows(left.size(), right ? std::optional<std::size_t>(right->size()) : std::nullopt);
   const int bar_height = top_bar_height(rows, medium_line, small_line);
   const Rect bar{20, 16, W - 40, bar_height};
-  draw_panel(s, bar, COLORS.WHITE, COLORS.PANEL_BORDER, 18, 2);
+  draw_panel(f, bar, COLORS.WHITE, COLORS.PANEL_BORDER, 18, 2);
   int y = bar.top() + 13;
   for (const std::string& line : left) {
-    draw_text_at(s, line, font_small, COLORS.BLACK, 44, y, &text_cache);
+    draw_text_at(f, line, font_small, COLORS.BLACK, 44, y, &text_cache);
     y += step;
   }
   if (right && !right->empty()) {
     y = bar.top() + 13;
     for (const std::string& line : *right) {
       if (const TextImage image = render_text(line, font_small, COLORS.BLACK, &text_cache)) {
-        blit_alpha(*image, s, W - 44 - image->w, y);
+        f.text(image, W - 44 - image->w, y);
       }
       y += step;
     }
@@ -210,20 +210,20 @@ void UIRenderer::draw_top_bar(const Lines& left, const std::optional<std::string
     }
     if (image) {
       const Rect at = Rect::centered_at(W / 2, bar.centery(), image->w, image->h);
-      blit_alpha(*image, s, at.x, at.y);
+      f.text(image, at.x, at.y);
     }
   }
 }
 
 void UIRenderer::draw_feedback(const std::string& text, Color color) {
-  SDL_Surface* s = screen();
+  Frame& f = frame();
   const TextImage image = render_text(text, font_medium, color, &text_cache);
   const int w = image ? image->w : 0;
   const int h = image ? image->h : font_medium.size(text).height;
   const Rect at = Rect::centered_at(settings.SCREEN_WIDTH / 2,
                                     settings.SCREEN_HEIGHT - medium_line / 2 - 24, w, h);
-  draw_panel(s, at.inflate(40, 24), COLORS.WHITE, color, 14, 3);
-  if (image) blit_alpha(*image, s, at.x, at.y);
+  draw_panel(f, at.inflate(40, 24), COLORS.WHITE, color, 14, 3);
+  if (image) f.text(image, at.x, at.y);
 }
 
 void UIRenderer::draw_level_complete(const Lines& lines, bool is_last_level) {
@@ -240,7 +240,7 @@ void UIRenderer::draw_overlay_summary(std::string_view title, Color title_color,
   const int W = settings.SCREEN_WIDTH;
   const int H = settings.SCREEN_HEIGHT;
   // The veil: a full-frame layer of white at alpha 222 over everything so far.
-  blend_layer(screen(), Rect{0, 0, W, H}, ColorRGBA{255, 255, 255, 222});
+  frame().layer(Rect{0, 0, W, H}, ColorRGBA{255, 255, 255, 222});
   const SummaryLayout layout =
       summary_layout(H, large_line, medium_line, small_line, static_cast<int>(lines.size()));
   center_text(font_large, title, layout.title_y, title_color);
@@ -258,7 +258,7 @@ int UIRenderer::license_band_top() const {
 }
 
 void UIRenderer::draw_license(int scroll_offset) {
-  SDL_Surface* s = screen();
+  Frame& f = frame();
   const int W = settings.SCREEN_WIDTH;
   const int H = settings.SCREEN_HEIGHT;
   const Rect title =
@@ -275,7 +275,7 @@ void UIRenderer::draw_license(int scroll_offset) {
        license_visible_lines(lines.size(), band_top, band_bottom, step, scroll_offset)) {
     // A blank line renders as one space, so no empty text is rendered.
     const std::string& line = lines[g.index];
-    draw_text_at(s, line.empty() ? std::string_view(" ") : std::string_view(line), font_small,
+    draw_text_at(f, line.empty() ? std::string_view(" ") : std::string_view(line), font_small,
                  COLORS.BLACK, 48, g.y, &text_cache);
   }
   center_text(font_small, lang.get_text("press_esc"), H - small_line / 2 - 16, COLORS.DARK_GRAY);

@@ -1,5 +1,5 @@
 // The screen renderer: start menu, heads-up bar, answer toast, level and
-// final summaries, and the scrolling guide screen, drawn into the window. It
+// final summaries, and the scrolling guide screen, recorded into the frame. It
 // owns the three fonts that the play screens borrow.
 #pragma once
 
@@ -17,6 +17,7 @@
 #include "core/types.h"
 #include "platform/fonts.h"
 #include "platform/sdl_handles.h"
+#include "render/frame.h"
 #include "render/screens.h"
 #include "render/text_cache.h"
 
@@ -72,11 +73,11 @@ std::vector<GuideLine> license_visible_lines(std::size_t line_count, int band_to
 
 class UIRenderer final : public Screens {
  public:
-  // screen_source gives the window's current frame image.
-  UIRenderer(std::function<SDL_Surface*()> screen_source, const LanguageManager& lang,
+  // frame_source gives the frame being described, which the screens record into.
+  UIRenderer(std::function<Frame&()> frame_source, const LanguageManager& lang,
              const Settings& settings);
 
-  std::function<SDL_Surface*()> screen;
+  std::function<Frame&()> frame;
   const LanguageManager& lang;
   Settings settings;
   Font font_large;

@@ -52,34 +52,39 @@ TextImage render_text(std::string_view text, const Font& font, Color color, Text
   return AlphaImage::from(font.render(text, color));
 }
 
-Rect draw_text_at(SDL_Surface* screen, std::string_view text, const Font& font, Color color, int x,
-                  int y, TextCache* cache) {
+Rect draw_text_at(Frame& frame, std::string_view text, const Font& font, Color color, int x, int y,
+                  TextCache* cache) {
   const TextImage image = render_text(text, font, color, cache);
   if (!image) return Rect{x, y, 0, 0};
-  blit_alpha(*image, screen, x, y);
+  frame.text(image, x, y);
   return Rect{x, y, image->w, image->h};
 }
 
-void draw_panel(SDL_Surface* screen, const Rect& rect, Color fill_color, Color border_color,
-                int radius, int border_width) {
+void draw_panel(Frame& frame, const Rect& rect, Color fill_color, Color border_color, int radius,
+                int border_width) {
   // Under an outline of two pixels or more the fill stops one pixel short of
   // the edge: hidden by the line, it keeps the line's anti-aliased rim
   // blending with what lies beneath rather than with the fill.
   if (border_width >= 2) {
-    fill_rounded_rect(screen, rect.inflate(-2, -2), fill_color, radius - 1);
+    frame.rounded_fill(rect.inflate(-2, -2), fill_color, radius - 1);
   } else {
-    fill_rounded_rect(screen, rect, fill_color, radius);
+    frame.rounded_fill(rect, fill_color, radius);
   }
-  outline_rounded_rect(screen, rect, border_color, radius, border_width);
+  frame.rounded_outline(rect, border_color, radius, border_width);
 }
 
-void draw_button(SDL_Surface* screen, const Rect& rect, std::string_view label, const Font& font,
+void draw_button(Frame& frame, const Rect& rect, std::string_view label, const Font& font,
                  Color fill_color, Color border_color, Color text_color, TextCache* cache) {
-  draw_panel(screen, rect, fill_color, border_color, 18, 3);
+  draw_panel(frame, rect, fill_color, border_color, 18, 3);
+  draw_button_label(frame, rect, label, font, text_color, cache);
+}
+
+void draw_button_label(Frame& frame, const Rect& rect, std::string_view label, const Font& font,
+                       Color text_color, TextCache* cache) {
   const TextImage image = render_text(label, font, text_color, cache);
   if (!image) return;
   const Rect at = Rect::centered_at(rect.centerx(), rect.centery(), image->w, image->h);
-  blit_alpha(*image, screen, at.x, at.y);
+  frame.text(image, at.x, at.y);
 }
 
 std::vector<std::string> wrap_text(std::string_view text, const Font& font, int max_width) {
@@ -107,7 +112,7 @@ int wrapped_block_top(const Rect& rect, int line_count, int line_size, int line_
   return rect.top() + std::max(0, floor_div(rect.height - block_height, 2));
 }
 
-void draw_wrapped_text(SDL_Surface* screen, std::string_view text, const Font& font, Color color,
+void draw_wrapped_text(Frame& frame, std::string_view text, const Font& font, Color color,
                        const Rect& rect, int line_gap, std::string_view align, TextCache* cache) {
   const std::vector<std::string> fresh =
       cache != nullptr ? std::vector<std::string>() : wrap_text(text, font, rect.width);
@@ -121,10 +126,50 @@ void draw_wrapped_text(SDL_Surface* screen, std::string_view text, const Font& f
     const TextImage image = render_text(line, font, color, cache);
     if (image) {
       const int x = align == "left" ? rect.left() : rect.centerx() - floor_div(image->w, 2);
-      blit_alpha(*image, screen, x, y);
+      frame.text(image, x, y);
     }
     y += line_height;
   }
+}
+
+// ---- the same, drawn straight onto a surface ----
+
+namespace {
+
+template <class Record>
+void onto(SDL_Surface* screen, Record record) {
+  if (screen == nullptr) return;
+  Frame frame(screen->w, screen->h);
+  record(frame);
+  rasterise(frame, screen);
+}
+
+}  // namespace
+
+Rect draw_text_at(SDL_Surface* screen, std::string_view text, const Font& font, Color color, int x,
+                  int y, TextCache* cache) {
+  Rect at{x, y, 0, 0};
+  onto(screen, [&](Frame& f) { at = draw_text_at(f, text, font, color, x, y, cache); });
+  return at;
+}
+
+void draw_panel(SDL_Surface* screen, const Rect& rect, Color fill_color, Color border_color,
+                int radius, int border_width) {
+  onto(screen,
+       [&](Frame& f) { draw_panel(f, rect, fill_color, border_color, radius, border_width); });
+}
+
+void draw_button(SDL_Surface* screen, const Rect& rect, std::string_view label, const Font& font,
+                 Color fill_color, Color border_color, Color text_color, TextCache* cache) {
+  onto(screen, [&](Frame& f) {
+    draw_button(f, rect, label, font, fill_color, border_color, text_color, cache);
+  });
+}
+
+void draw_wrapped_text(SDL_Surface* screen, std::string_view text, const Font& font, Color color,
+                       const Rect& rect, int line_gap, std::string_view align, TextCache* cache) {
+  onto(screen,
+       [&](Frame& f) { draw_wrapped_text(f, text, font, color, rect, line_gap, align, cache); });
 }
 
 std::vector<Rect> get_grid_rects(const Rect& area_rect, int count, int columns,

@@ -2,7 +2,9 @@
 // rectangles filled, then outlined), buttons with one centred label, greedy
 // word wrapping by rendered width, wrapped text blocks, and a grid layout.
 //
-// The operations keep nothing between calls. Callers that draw every frame
+// Each operation records into a described frame (render/frame.h); the
+// SDL_Surface overloads draw the same at once. The operations keep nothing
+// between calls. Callers that draw every frame
 // may pass a TextCache so that unchanged texts are not rendered or wrapped
 // again; the pixels are the same with or without it.
 #pragma once
@@ -16,15 +18,24 @@
 
 #include "core/types.h"
 #include "platform/fonts.h"
+#include "render/frame.h"
 #include "render/text_cache.h"
 
 namespace nuriham {
 
+void draw_panel(Frame& frame, const Rect& rect, Color fill_color, Color border_color,
+                int radius = 20, int border_width = 2);
 void draw_panel(SDL_Surface* screen, const Rect& rect, Color fill_color, Color border_color,
                 int radius = 20, int border_width = 2);
 
 // A panel of radius 18 and border 3 with label centred on it as one line; a
 // label wider than the button overflows both sides equally.
+void draw_button(Frame& frame, const Rect& rect, std::string_view label, const Font& font,
+                 Color fill_color, Color border_color, Color text_color,
+                 TextCache* cache = nullptr);
+// The label alone, as draw_button centres it.
+void draw_button_label(Frame& frame, const Rect& rect, std::string_view label, const Font& font,
+                       Color text_color, TextCache* cache = nullptr);
 void draw_button(SDL_Surface* screen, const Rect& rect, std::string_view label, const Font& font,
                  Color fill_color, Color border_color, Color text_color,
                  TextCache* cache = nullptr);
@@ -36,6 +47,9 @@ std::vector<std::string> wrap_text(std::string_view text, const Font& font, int 
 // The wrapped lines of text centred vertically in rect (or from its top when
 // taller), each line centred on rect's centre x, or at its left edge with
 // align "left". Lines advance by the font's line size plus line_gap.
+void draw_wrapped_text(Frame& frame, std::string_view text, const Font& font, Color color,
+                       const Rect& rect, int line_gap = 8, std::string_view align = "center",
+                       TextCache* cache = nullptr);
 void draw_wrapped_text(SDL_Surface* screen, std::string_view text, const Font& font, Color color,
                        const Rect& rect, int line_gap = 8, std::string_view align = "center",
                        TextCache* cache = nullptr);
@@ -49,6 +63,8 @@ std::vector<Rect> get_grid_rects(const Rect& area_rect, int count, int columns,
 // Renders text (through cache when given) and draws it alpha-blended with its
 // top-left corner at (x, y); returns the rectangle it occupies (0 x 0 for an
 // empty text).
+Rect draw_text_at(Frame& frame, std::string_view text, const Font& font, Color color, int x, int y,
+                  TextCache* cache = nullptr);
 Rect draw_text_at(SDL_Surface* screen, std::string_view text, const Font& font, Color color, int x,
                   int y, TextCache* cache = nullptr);
 

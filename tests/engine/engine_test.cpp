@@ -440,25 +440,16 @@ TEST_F(Engine, NewGameAlwaysStartsAtLevelOne) {
   EXPECT_EQ(g().study_index(), 0);
 }
 
-TEST_F(Engine, ResizingKeepsTheLayoutAndTouchFollowsTheSurface) {
+TEST_F(Engine, ResizingKeepsTheLayoutAndPressesMapThroughTheScaledWindow) {
   g().start_new_game();
   g().advance_study();
   const auto rects = g().option_rects();
   SDL_SetWindowSize(g().window(), 1000, 700);
   g().step();
   EXPECT_EQ(g().option_rects(), rects);
+  EXPECT_EQ(g().canvas().viewport().shown, (Rect{0, 37, 1000, 625}));
   ASSERT_NE(g().screen(), nullptr);
-  EXPECT_EQ(g().screen()->w, 1000);
-  const auto pos = get_touch_pos(
-      [] {
-        SDL_Event e{};
-        e.type = SDL_FINGERDOWN;
-        e.tfinger.x = 0.5f;
-        e.tfinger.y = 0.5f;
-        return e;
-      }(),
-      g().screen());
-  EXPECT_EQ(pos, (ScreenPos{500, 350}));
+  EXPECT_EQ(g().screen()->w, 1440);  // the frame keeps its designed size
 }
 
 // A game without study screens starts with its first trial; study text puts

@@ -336,7 +336,8 @@ TEST_F(PlayScreens, StudyPhaseShowsNoButtonsAndNoRing) {
 
 // Every frame writes every pixel of the window: nothing of an earlier frame
 // (here a frame painted over in magenta) shows through, whatever the state.
-TEST_F(PlayScreens, EachFrameCoversTheWholeWindow) {
+// A window whose contents were lost (exposed) gets every pixel drawn again.
+TEST_F(PlayScreens, AnExposedWindowIsCoveredWhole) {
   auto same_after_garbage = [&](const char* what) {
     frame();
     SDL_Surface* surface = s();
@@ -344,6 +345,10 @@ TEST_F(PlayScreens, EachFrameCoversTheWholeWindow) {
     const std::vector<Uint8> first(static_cast<Uint8*>(surface->pixels),
                                    static_cast<Uint8*>(surface->pixels) + bytes);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 255));
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    push(exposed);
     frame();
     EXPECT_EQ(std::memcmp(first.data(), surface->pixels, bytes), 0) << what;
   };
@@ -370,16 +375,29 @@ TEST_F(PlayScreens, EachFrameCoversTheWholeWindow) {
   ASSERT_TRUE(g().study_phase());
 }
 
-TEST_F(PlayScreens, DrawingFollowsTheWindowSurfaceWhenResized) {
+TEST_F(PlayScreens, AResizedWindowShowsTheWholeFrameScaledInMargins) {
   start();
   to_question();
-  SDL_SetWindowSize(g().window(), 1600, 1000);
-  SDL_PumpEvents();
   frame();
-  SDL_Surface* surface = s();
-  ASSERT_EQ(surface->w, 1600);
-  EXPECT_EQ(pixel_at(surface, 1590, 990), COLORS.BACKGROUND);
-  EXPECT_EQ(pixel_at(surface, 720, 130), COLORS.PANEL_BORDER);  // the board did not move
+  const SurfacePtr designed(SDL_DuplicateSurface(s()));
+  SDL_SetWindowSize(g().window(), 1600, 1000);  // the aspect of 1440 x 900: no margins
+  frame();
+  SDL_Surface* window = SDL_GetWindowSurface(g().window());
+  ASSERT_EQ(window->w, 1600);
+  // The frame itself is the same, laid out for 1440 x 900 ...
+  ASSERT_EQ(s()->w, 1440);
+  EXPECT_EQ(different_pixels(s(), designed.get()), 0);
+  // ... and the window shows it scaled by 10/9: the board's top edge moves
+  // from y = 130 to y = 144, its bottom-right corner stays in sight.
+  EXPECT_EQ(pixel_at(window, 800, 145), COLORS.PANEL_BORDER);
+  EXPECT_EQ(pixel_at(window, 1590, 990), COLORS.BACKGROUND);
+  SDL_SetWindowSize(g().window(), 1600, 700);  // wider: margins left and right
+  frame();
+  window = SDL_GetWindowSurface(g().window());
+  const Viewport v = g().canvas().viewport();
+  ASSERT_EQ(v.shown, (Rect{240, 0, 1120, 700}));
+  EXPECT_EQ(pixel_at(window, 5, 350), COLORS.BACKGROUND);
+  EXPECT_EQ(pixel_at(window, 1595, 350), COLORS.BACKGROUND);
 }
 
 // ---- content blocks (browser build) ----

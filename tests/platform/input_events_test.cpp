@@ -63,6 +63,12 @@ SDL_Event of_type(Uint32 type) {
   return e;
 }
 
+SDL_Event window_event(Uint8 what) {
+  SDL_Event e = of_type(SDL_WINDOWEVENT);
+  e.window.event = what;
+  return e;
+}
+
 struct EventCase {
   const char* name;
   SDL_Event event;
@@ -72,11 +78,9 @@ struct EventCase {
 class EventTable : public ::testing::TestWithParam<EventCase> {};
 
 TEST_P(EventTable, EventMeansInput) {
-  const SurfacePtr screen(
-      SDL_CreateRGBSurfaceWithFormat(0, 1440, 900, 32, SDL_PIXELFORMAT_ARGB8888));
-  ASSERT_TRUE(screen);
   const CanvasMetricsProvider no_page = [] { return std::optional<CanvasMetrics>(); };
-  EXPECT_EQ(translate_event(GetParam().event, screen.get(), no_page), GetParam().input);
+  EXPECT_EQ(translate_event(GetParam().event, Viewport::unscaled(1440, 900), no_page),
+            GetParam().input);
 }
 
 using K = Input::Kind;
@@ -111,27 +115,37 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"wheel_flipped", wheel(2, SDL_MOUSEWHEEL_FLIPPED), Input::wheel_turn(-2)},
         EventCase{"quit", of_type(SDL_QUIT), Input::of(K::quit)},
         EventCase{"motion", of_type(SDL_MOUSEMOTION), std::nullopt},
-        EventCase{"window_event", of_type(SDL_WINDOWEVENT), std::nullopt}),
+        EventCase{"window_event", of_type(SDL_WINDOWEVENT), std::nullopt},
+        EventCase{"window_exposed", window_event(SDL_WINDOWEVENT_EXPOSED), Input::of(K::redraw)},
+        EventCase{"window_restored", window_event(SDL_WINDOWEVENT_RESTORED), Input::of(K::redraw)},
+        EventCase{"window_maximized", window_event(SDL_WINDOWEVENT_MAXIMIZED),
+                  Input::of(K::redraw)},
+        EventCase{"window_resized", window_event(SDL_WINDOWEVENT_SIZE_CHANGED),
+                  Input::of(K::redraw)},
+        EventCase{"window_display", window_event(SDL_WINDOWEVENT_DISPLAY_CHANGED),
+                  Input::of(K::redraw)},
+        EventCase{"window_moved", window_event(SDL_WINDOWEVENT_MOVED), std::nullopt},
+        EventCase{"window_focus", window_event(SDL_WINDOWEVENT_FOCUS_GAINED), std::nullopt},
+        EventCase{"render_targets_reset", of_type(SDL_RENDER_TARGETS_RESET), Input::of(K::redraw)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 
 TEST(InputBatch, TakesTheQueueInOrderAndDropsWhatFollowsAQuit) {
-  const SurfacePtr screen(
-      SDL_CreateRGBSurfaceWithFormat(0, 1440, 900, 32, SDL_PIXELFORMAT_ARGB8888));
+  const Viewport screen = Viewport::unscaled(1440, 900);
   push(key(SDLK_SPACE));
   push(key(SDLK_SPACE, SDL_KEYUP));
   push(mouse(10, 20));
   push(of_type(SDL_QUIT));
   push(key(SDLK_ESCAPE));
   EXPECT_EQ(
-      read_input_batch(screen.get()),
+      read_input_batch(screen),
       (std::vector<Input>{Input::of(K::confirm), Input::press_at({10, 20}), Input::of(K::quit)}));
   // The escape after the quit went with it; it is not left for the next frame.
-  EXPECT_TRUE(read_input_batch(screen.get()).empty());
+  EXPECT_TRUE(read_input_batch(screen).empty());
 
   for (int i = 0; i < 150; ++i) push(key(SDLK_RIGHT));  // more than one chunk
-  EXPECT_EQ(read_input_batch(screen.get()).size(), 150u);
+  EXPECT_EQ(read_input_batch(screen).size(), 150u);
 }
 
 }  // namespace

@@ -1,17 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/pointer.h"
-#include "platform/sdl_handles.h"
 
 namespace nuriham {
 namespace {
 
 class PointerMapping : public ::testing::Test {
  protected:
-  void SetUp() override {
-    screen_.reset(SDL_CreateRGBSurfaceWithFormat(0, 1440, 900, 32, SDL_PIXELFORMAT_ARGB8888));
-    ASSERT_NE(screen_, nullptr);
-  }
   static CanvasMetricsProvider metrics(CanvasMetrics m) {
     return [m] { return std::optional<CanvasMetrics>(m); };
   }
@@ -31,7 +26,7 @@ class PointerMapping : public ::testing::Test {
     e.tfinger.y = y;
     return e;
   }
-  SurfacePtr screen_;
+  const Viewport view_ = Viewport::unscaled(1440, 900);
 };
 
 TEST_F(PointerMapping, ClientPointsMapOntoTheCanvas) {
@@ -44,7 +39,7 @@ TEST_F(PointerMapping, ClientPointsMapOntoTheCanvas) {
                         {1000, 20, 1440, 0}};
   const auto provider = metrics(half_size());
   for (const auto& c : cases) {
-    const auto pos = map_web_client_to_screen(screen_.get(), c.cx, c.cy, provider);
+    const auto pos = map_web_client_to_screen(view_, c.cx, c.cy, provider);
     ASSERT_TRUE(pos) << c.cx << "," << c.cy;
     EXPECT_EQ(*pos, (ScreenPos{c.x, c.y})) << c.cx << "," << c.cy;
   }
@@ -53,12 +48,12 @@ TEST_F(PointerMapping, ClientPointsMapOntoTheCanvas) {
 TEST_F(PointerMapping, MappingNeedsAUsableSize) {
   CanvasMetrics m = half_size();
   m.width = 0;
-  EXPECT_FALSE(map_web_client_to_screen(screen_.get(), 460, 275, metrics(m)));
+  EXPECT_FALSE(map_web_client_to_screen(view_, 460, 275, metrics(m)));
   m = half_size();
   m.height.reset();
-  EXPECT_FALSE(map_web_client_to_screen(screen_.get(), 460, 275, metrics(m)));
-  EXPECT_FALSE(map_web_client_to_screen(screen_.get(), 460, 275,
-                                        [] { return std::optional<CanvasMetrics>(); }));
+  EXPECT_FALSE(map_web_client_to_screen(view_, 460, 275, metrics(m)));
+  EXPECT_FALSE(
+      map_web_client_to_screen(view_, 460, 275, [] { return std::optional<CanvasMetrics>(); }));
   // Off the browser there is no page.
   EXPECT_FALSE(get_web_canvas_metrics());
 }
@@ -71,7 +66,7 @@ TEST_F(PointerMapping, MousePressKeepsItsOwnPosition) {
   CanvasMetrics m = half_size();
   m.clientX = 460;
   m.clientY = 275;
-  EXPECT_EQ(get_touch_pos(e, screen_.get(), metrics(m)), (ScreenPos{12, 34}));
+  EXPECT_EQ(get_touch_pos(e, view_, metrics(m)), (ScreenPos{12, 34}));
 }
 
 TEST_F(PointerMapping, TouchDecisionOrder) {
@@ -114,19 +109,87 @@ TEST_F(PointerMapping, TouchDecisionOrder) {
     const CanvasMetricsProvider provider =
         c.page ? metrics(c.m)
                : CanvasMetricsProvider([] { return std::optional<CanvasMetrics>(); });
-    EXPECT_EQ(get_touch_pos(finger(c.fx, c.fy), screen_.get(), provider), c.expected) << c.what;
+    EXPECT_EQ(get_touch_pos(finger(c.fx, c.fy), view_, provider), c.expected) << c.what;
   }
 }
 
 TEST_F(PointerMapping, OtherEventsHaveNoPosition) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
-  EXPECT_FALSE(get_touch_pos(e, screen_.get()));
+  EXPECT_FALSE(get_touch_pos(e, view_));
 }
 
-TEST_F(PointerMapping, TouchFollowsTheCurrentSurfaceSize) {
-  SurfacePtr resized(SDL_CreateRGBSurfaceWithFormat(0, 1000, 500, 32, SDL_PIXELFORMAT_ARGB8888));
-  EXPECT_EQ(get_touch_pos(finger(0.5f, 0.5f), resized.get()), (ScreenPos{500, 250}));
+// A window of another size shows the frame scaled to fit, centred; presses
+// map back through the same transform.
+TEST(Viewport, FitKeepsTheAspectAndCentresTheFrame) {
+  struct Case {
+    int ww, wh;
+    Rect shown;
+  };
+  const Case cases[] = {
+      {1440, 900, {0, 0, 1440, 900}},     // the designed size: nothing scaled
+      {1000, 700, {0, 37, 1000, 625}},    // narrower: bands above and below
+      {1920, 1080, {96, 0, 1728, 1080}},  // wider: bands left and right
+      {3000, 2000, {0, 62, 3000, 1875}},  // larger on both sides
+      {2880, 1800, {0, 0, 2880, 1800}},   // twice the size: no bands
+      {1, 1, {0, 0, 1, 1}},               // as small as a window gets
+  };
+  for (const auto& c : cases) {
+    const Viewport v = Viewport::fit(1440, 900, c.ww, c.wh);
+    EXPECT_EQ(v.shown, c.shown) << c.ww << "x" << c.wh;
+    EXPECT_EQ(v.scaled(), c.ww != 1440 || c.wh != 900) << c.ww << "x" << c.wh;
+  }
+}
+
+TEST(Viewport, PressesMapBackOntoTheFrame) {
+  const Viewport v = Viewport::fit(1440, 900, 1920, 1080);  // scale 1.2 at x = 96
+  EXPECT_EQ(v.to_layout(96, 0), (ScreenPos{0, 0}));
+  EXPECT_EQ(v.to_layout(96 + 864, 540), (ScreenPos{720, 450}));
+  EXPECT_EQ(v.to_layout(1823.9, 1079.9), (ScreenPos{1439, 899}));
+  // The margins count as the nearest edge of the frame.
+  EXPECT_EQ(v.to_layout(10, 500), (ScreenPos{0, 416}));
+  EXPECT_EQ(v.to_layout(1900, 2000), (ScreenPos{1439, 899}));
+  // Every frame pixel's centre, taken to the window and back, is the same pixel.
+  for (const auto& [ww, wh] : {std::pair{1000, 700}, std::pair{3000, 2000}}) {
+    const Viewport s = Viewport::fit(1440, 900, ww, wh);
+    for (int x = 0; x < 1440; x += 7) {
+      const double wx = s.shown.x + (x + 0.5) * s.shown.width / 1440.0;
+      const double wy = s.shown.y + (x % 900 + 0.5) * s.shown.height / 900.0;
+      ASSERT_EQ(s.to_layout(wx, wy), (ScreenPos{x, x % 900})) << ww << "x" << wh;
+    }
+  }
+}
+
+TEST(Viewport, MouseAndTouchMapThroughTheScaledWindow) {
+  const Viewport v = Viewport::fit(1440, 900, 3000, 2000);  // shown at y = 62, scale 2.083
+  const CanvasMetricsProvider no_page = [] { return std::optional<CanvasMetrics>(); };
+  SDL_Event mouse{};
+  mouse.type = SDL_MOUSEBUTTONDOWN;
+  mouse.button.x = 1500;
+  mouse.button.y = 62 + 937;
+  EXPECT_EQ(get_touch_pos(mouse, v, no_page), (ScreenPos{720, 450}));
+  SDL_Event finger{};
+  finger.type = SDL_FINGERDOWN;
+  finger.tfinger.x = 0.5f;
+  finger.tfinger.y = (62 + 938.0f) / 2000.0f;
+  EXPECT_EQ(get_touch_pos(finger, v, no_page), (ScreenPos{720, 450}));
+  finger.tfinger.y = 0.01f;  // the band above the frame
+  EXPECT_EQ(get_touch_pos(finger, v, no_page), (ScreenPos{720, 0}));
+}
+
+TEST(Viewport, WindowRectsCoverTheScaledPixelsOfAFrameRect) {
+  const Viewport same = Viewport::unscaled(1440, 900);
+  EXPECT_EQ(same.to_window(Rect{10, 20, 30, 40}), (Rect{10, 20, 30, 40}));
+  const Viewport v = Viewport::fit(1440, 900, 3000, 2000);
+  const Rect w = v.to_window(Rect{100, 100, 10, 10});
+  // Frame pixels 100..109 lie at window x 208.3..229.2, y 62 + 208.3..229.2.
+  EXPECT_LE(w.left(), 208);
+  EXPECT_GE(w.right(), 230);
+  EXPECT_LE(w.top(), 62 + 208);
+  EXPECT_GE(w.bottom(), 62 + 230);
+  EXPECT_LE(w.width, 40);
+  // Never outside what the frame covers.
+  EXPECT_EQ(v.to_window(Rect{0, 0, 1440, 900}), v.shown);
 }
 
 TEST(Clamp, Bounds) {

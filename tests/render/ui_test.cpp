@@ -153,17 +153,25 @@ class Renderer : public ::testing::Test {
     surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888));
     ASSERT_TRUE(surface);
     clear();
-    ui = std::make_unique<UIRenderer>([this] { return surface.get(); }, lang, settings);
+    frame = Frame(width, height);
+    ui = std::make_unique<UIRenderer>([this]() -> Frame& { return frame; }, lang, settings);
   }
   void clear() {
     SDL_FillRect(surface.get(), nullptr,
                  SDL_MapRGB(surface->format, kBackground.r, kBackground.g, kBackground.b));
+    frame.clear();
   }
-  SDL_Surface* s() { return surface.get(); }
+  // The surface with what the renderer recorded so far drawn on it.
+  SDL_Surface* s() {
+    rasterise(frame, surface.get());
+    frame.clear();
+    return surface.get();
+  }
 
   LanguageManager lang;
   Settings settings;
   SurfacePtr surface;
+  Frame frame;
   std::unique_ptr<UIRenderer> ui;
 };
 

@@ -101,5 +101,31 @@ inline InkBox alpha_box(SDL_Surface* image, int threshold = 100) {
   return box;
 }
 
+// How many pixels of two surfaces of one size differ in colour (every pixel
+// when the sizes differ).
+inline long different_pixels(SDL_Surface* a, SDL_Surface* b) {
+  if (a->w != b->w || a->h != b->h) return static_cast<long>(a->w) * a->h;
+  long count = 0;
+  if (a->format->format == b->format->format && a->format->BytesPerPixel == 4) {
+    const Uint32 colour = a->format->Rmask | a->format->Gmask | a->format->Bmask;
+    SDL_LockSurface(a);
+    SDL_LockSurface(b);
+    for (int y = 0; y < a->h; ++y) {
+      const auto* ra =
+          reinterpret_cast<const Uint32*>(static_cast<Uint8*>(a->pixels) + y * a->pitch);
+      const auto* rb =
+          reinterpret_cast<const Uint32*>(static_cast<Uint8*>(b->pixels) + y * b->pitch);
+      for (int x = 0; x < a->w; ++x) count += ((ra[x] ^ rb[x]) & colour) != 0 ? 1 : 0;
+    }
+    SDL_UnlockSurface(b);
+    SDL_UnlockSurface(a);
+    return count;
+  }
+  for (int y = 0; y < a->h; ++y) {
+    for (int x = 0; x < a->w; ++x) count += pixel_at(a, x, y) == pixel_at(b, x, y) ? 0 : 1;
+  }
+  return count;
+}
+
 }  // namespace testing
 }  // namespace nuriham
