@@ -13,6 +13,10 @@ namespace nuriham {
 
 inline constexpr int FPS = 60;
 inline constexpr int FEEDBACK_DURATION = 72;
+// The top of the play screens' board, whatever the window size; the heads-up
+// bar above it ends at least TOP_BAR_GAP above it.
+inline constexpr int BOARD_TOP = 130;
+inline constexpr int TOP_BAR_GAP = 8;
 
 struct ColorTable {
   Color WHITE{255, 255, 255};

@@ -79,7 +79,7 @@ void ChoiceGame::layout(int option_count) {
   const int C = constants_.OPTION_COLUMNS;
   const int board_width = std::min(1120, W - 80);
   const int board_x = (W - board_width) / 2;
-  board_rect_ = Rect{board_x, 130, board_width, 280};
+  board_rect_ = Rect{board_x, BOARD_TOP, board_width, 280};
   prompt_rect_ = board_rect_.inflate(-56, -56);
   const int rows = std::max(1, (option_count + C - 1) / C);
   const int gap = 24;

@@ -18,6 +18,16 @@ int top_bar_height(int rows, int medium_line, int small_line) {
   return std::max(medium_line + 34, (small_line + 6) * rows + 26);
 }
 
+TopBarLayout top_bar_layout(int rows, int medium_line, int small_line, int small_size) {
+  constexpr int kTop = 16;
+  const int room = BOARD_TOP - TOP_BAR_GAP - kTop;
+  TopBarLayout out{top_bar_height(rows, medium_line, small_line), small_line + 6};
+  if (out.height <= room) return out;
+  out.step = std::max(small_size, (room - 26) / std::max(1, rows));
+  out.height = std::max(std::min(medium_line + 34, room), out.step * rows + 26);
+  return out;
+}
+
 bool top_bar_center_uses_small(int medium_width, int screen_width) {
   return medium_width > screen_width - 420;
 }
@@ -183,11 +193,12 @@ void UIRenderer::draw_top_bar(const Lines& left, const std::optional<std::string
                               const std::optional<Lines>& right) {
   Frame& f = frame();
   const int W = settings.SCREEN_WIDTH;
-  const int step = small_line + 6;
   const int rows =
       top_bar_rows(left.size(), right ? std::optional<std::size_t>(right->size()) : std::nullopt);
-  const int bar_height = top_bar_height(rows, medium_line, small_line);
-  const Rect bar{20, 16, W - 40, bar_height};
+  const TopBarLayout layout =
+      top_bar_layout(rows, medium_line, small_line, settings.FONT_SIZE_SMALL);
+  const int step = layout.step;
+  const Rect bar{20, 16, W - 40, layout.height};
   draw_panel(f, bar, COLORS.WHITE, COLORS.PANEL_BORDER, 18, 2);
   int y = bar.top() + 13;
   for (const std::string& line : left) {

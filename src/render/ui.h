@@ -30,6 +30,16 @@ namespace nuriham {
 // Rows of the heads-up bar: the longer of the two line lists, at least 1.
 int top_bar_rows(std::size_t left_count, std::optional<std::size_t> right_count);
 int top_bar_height(int rows, int medium_line, int small_line);
+// The bar as drawn (its top at 16): the design's height, with rows a small
+// line and 6 pixels apart, where the bar then ends TOP_BAR_GAP or more above
+// the board; otherwise the rows come closer together (never closer than the
+// small type's pixel size) so that it ends that far above the board, which
+// faces with tall line sizes (Noto Sans CJK KR, Malgun Gothic) need.
+struct TopBarLayout {
+  int height = 0;
+  int step = 0;  // from one row's top to the next
+};
+TopBarLayout top_bar_layout(int rows, int medium_line, int small_line, int small_size);
 // Whether a centre line this wide in the medium font is drawn in the small one.
 bool top_bar_center_uses_small(int medium_width, int screen_width);
 

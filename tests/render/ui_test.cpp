@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fonts.h"
+#include "platform/paths.h"
 #include "render/widgets.h"
 #include "support/pixels.h"
 
@@ -33,6 +35,68 @@ TEST(TopBarGeometry, HeightGrowsWithRowsFromTheMeasuredLineSizes) {
   EXPECT_EQ(top_bar_height(3, 71, 49), 191);
   // Small type that is tall against the medium one: rows decide at once.
   EXPECT_EQ(top_bar_height(1, 40, 60), 92);  // 66 + 26 > 74
+}
+
+// The bar keeps the design's height where it ends TOP_BAR_GAP above the
+// board; taller line sizes bring its rows closer instead.
+TEST(TopBarGeometry, TallLinesBringTheRowsCloserSoTheBarEndsAboveTheBoard) {
+  struct Case {
+    const char* face;
+    int rows, medium_line, small_line, small_size;
+    TopBarLayout expected;
+  };
+  const Case cases[] = {
+      // Line sizes at 1440 x 900 (small type 34, medium 49).
+      {"NanumGothic", 2, 57, 40, 34, {106, 40}},  // 118 would end at 134
+      {"Noto Sans CJK KR", 2, 71, 50, 34, {106, 40}},
+      {"Malgun Gothic-like", 2, 65, 45, 34, {106, 40}},
+      {"Noto Sans CJK KR, one row", 1, 71, 50, 34, {105, 56}},  // fits as designed
+      // At 1100 x 740 (small 28, medium 40) NanumGothic fits as designed.
+      {"NanumGothic", 2, 46, 33, 28, {104, 39}},
+      {"Noto Sans CJK KR", 2, 58, 41, 28, {106, 40}},
+      // Rows never closer than the type's size, even if the bar then reaches lower.
+      {"three rows", 3, 57, 40, 34, {128, 34}},
+  };
+  for (const auto& c : cases) {
+    const TopBarLayout got = top_bar_layout(c.rows, c.medium_line, c.small_line, c.small_size);
+    EXPECT_EQ(got.height, c.expected.height) << c.face << ", " << c.rows << " rows";
+    EXPECT_EQ(got.step, c.expected.step) << c.face << ", " << c.rows << " rows";
+  }
+}
+
+// With the faces the program may find, measured: the two rows of a question's
+// bar end above the board and their letters do not touch.
+TEST(TopBarGeometry, RowsOfRealFacesEndAboveTheBoardWithoutTouching) {
+  struct Face {
+    std::string name;
+    std::filesystem::path file;
+    int index = 0;
+  };
+  std::vector<Face> faces{{"NanumGothic", default_font_path(resource_dir()), 0}};
+  if (const auto noto = find_system_font("notosanscjkkr")) {
+    faces.push_back({"Noto Sans CJK KR", noto->file, noto->index});
+  }
+  for (const ScreenSize size : {ScreenSize{1440, 900}, ScreenSize{1100, 740}}) {
+    const Settings st = settings_for_screen(size);
+    for (const Face& face : faces) {
+      auto open = [&](int px) {
+        return Font(TtfFontPtr(TTF_OpenFontIndex(face.file.string().c_str(), px, face.index)), px);
+      };
+      const Font small = open(st.FONT_SIZE_SMALL);
+      const Font medium = open(st.FONT_SIZE_MEDIUM);
+      ASSERT_TRUE(small.valid() && medium.valid()) << face.name;
+      const TopBarLayout bar =
+          top_bar_layout(2, medium.line_size(), small.line_size(), st.FONT_SIZE_SMALL);
+      const std::string where = face.name + " at " + std::to_string(size.height);
+      EXPECT_LE(16 + bar.height, BOARD_TOP - TOP_BAR_GAP) << where;
+      const SurfacePtr first = small.render("단계 20", COLORS.BLACK);
+      const SurfacePtr second = small.render("문항 12 / 12", COLORS.BLACK);
+      const InkBox a = alpha_box(first.get(), 1);
+      const InkBox b = alpha_box(second.get(), 1);
+      EXPECT_LT(a.bottom, bar.step + b.top) << where << ": the rows touch";
+      EXPECT_LT(13 + bar.step + b.bottom, bar.height - 2) << where << ": below the bar's line";
+    }
+  }
 }
 
 TEST(MenuGeometry, StacksFromTheTopAndFromTheBottom) {
@@ -178,24 +242,29 @@ class Renderer : public ::testing::Test {
 TEST_F(Renderer, TopBarRowsFollowTheSmallLineAndRightLinesStartLevelWithTheLeft) {
   make();
   const int S = ui->small_line;
-  const int height = top_bar_height(2, ui->medium_line, S);
+  const TopBarLayout bar = top_bar_layout(2, ui->medium_line, S, settings.FONT_SIZE_SMALL);
+  const int height = bar.height;
   ui->draw_top_bar({"단계 1", "문항 1 / 6"}, std::nullopt, UIRenderer::Lines{"점수 0"});
   // The bar's outline: top at 16, bottom row at 16 + height - 1.
   EXPECT_EQ(pixel_at(s(), 720, 16), COLORS.PANEL_BORDER);
   EXPECT_EQ(pixel_at(s(), 720, 16 + height - 1), COLORS.PANEL_BORDER);
   EXPECT_EQ(pixel_at(s(), 720, 16 + height), kBackground);
   const auto text = differs_from(COLORS.WHITE, 80);
-  const InkBox first = ink_box(s(), Rect{40, 29, 600, S + 6}, text);
-  const InkBox second = ink_box(s(), Rect{40, 29 + S + 6, 600, S + 6}, text);
-  const InkBox right = ink_box(s(), Rect{800, 29, 600, S + 6}, text);
+  const InkBox first = ink_box(s(), Rect{40, 29, 600, bar.step}, text);
+  // The rows' images overlap when the step is tightened; their letters do not.
+  const SurfacePtr question = ui->font_small.render("문항 1 / 6", COLORS.BLACK);
+  const int second_top = 29 + bar.step + alpha_box(question.get()).top;
+  const InkBox second = ink_box(s(), Rect{40, second_top - 1, 600, bar.step}, text);
+  const InkBox right = ink_box(s(), Rect{800, 29, 600, bar.step}, text);
   ASSERT_TRUE(first.any && second.any && right.any);
   const SurfacePtr level = ui->font_small.render("단계 1", COLORS.BLACK);
   const SurfacePtr score = ui->font_small.render("점수 0", COLORS.BLACK);
   EXPECT_NEAR(first.left, 44 + alpha_box(level.get()).left, 1);
   EXPECT_NEAR(first.top, 29 + alpha_box(level.get()).top, 1);
   EXPECT_NEAR(right.right, 1440 - 44 - score->w + alpha_box(score.get()).right, 1);
-  EXPECT_NEAR(right.top, first.top, 1);  // level with the first left line
-  EXPECT_GE(second.top, first.top + S);  // one line step lower
+  EXPECT_NEAR(right.top, first.top, 1);    // level with the first left line
+  EXPECT_NEAR(second.top, second_top, 1);  // one line step lower
+  EXPECT_LT(first.bottom, second.top);
 }
 
 TEST_F(Renderer, CentreLineSwitchesToTheSmallFontOnePixelPastWidthMinus420) {
@@ -212,7 +281,8 @@ TEST_F(Renderer, CentreLineSwitchesToTheSmallFontOnePixelPastWidthMinus420) {
        {std::pair{medium_w + 420, medium_ink}, std::pair{medium_w + 419, small_ink}}) {
     make(width, 900);
     ui->draw_top_bar({}, line, std::nullopt);
-    const int height = top_bar_height(1, ui->medium_line, ui->small_line);
+    const int height =
+        top_bar_layout(1, ui->medium_line, ui->small_line, settings.FONT_SIZE_SMALL).height;
     const InkBox drawn = ink_box(s(), Rect{0, 16, width, height}, header);
     ASSERT_TRUE(drawn.any);
     EXPECT_NEAR(drawn.width(), expected_ink, 2) << "screen width " << width;
@@ -226,7 +296,8 @@ TEST_F(Renderer, EmptyOrAbsentCentreLineDrawsNothingInTheMiddle) {
        {std::optional<std::string>(), std::optional<std::string>("")}) {
     clear();
     ui->draw_top_bar({}, centre, std::nullopt);
-    const int height = top_bar_height(1, ui->medium_line, ui->small_line);
+    const int height =
+        top_bar_layout(1, ui->medium_line, ui->small_line, settings.FONT_SIZE_SMALL).height;
     EXPECT_FALSE(ink_box(s(), Rect{300, 20, 840, height - 8}, differs_from(COLORS.WHITE, 20)).any);
   }
 }
