@@ -67,12 +67,38 @@ def scenario_close_on_study_screen(game):
     return {"rows": 1, "answers": 0}
 
 
+def scenario_resized_window_click(game):
+    """The window made smaller shows the whole frame scaled to fit; a click on
+    the centre of a scaled answer answers it."""
+    game.key("space")   # start
+    game.key("Return")  # past the shopping list
+    layout_w, layout_h = game.width, game.height
+    x, y = game.option_center(3)
+    before = game.settle()
+    xdotool(game.x.display, "windowsize", "--sync", str(game.window), "1000", "700")
+    geometry = xdotool(game.x.display, "getwindowgeometry", "--shell", str(game.window))
+    g = dict(line.split("=", 1) for line in geometry.splitlines() if "=" in line)
+    game.width, game.height = int(g["WIDTH"]), int(g["HEIGHT"])
+    check((game.width, game.height) == (1000, 700), "window is %dx%d" % (game.width, game.height))
+    game.wait_change(before, "resize to 1000 x 700")
+    # Fitted with the aspect kept, centred: the layout's point maps there.
+    scale = min(game.width / layout_w, game.height / layout_h)
+    left = (game.width - round(layout_w * scale)) // 2
+    top = (game.height - round(layout_h * scale)) // 2
+    game.answering = True
+    game.click(left + int((x + 0.5) * scale), top + int((y + 0.5) * scale))
+    game.answering = False
+    game.proc.send_signal(signal.SIGTERM)
+    return {"rows": 1, "answers": 1}
+
+
 SCENARIOS = [
     ("SIGTERM during play", scenario_signal(signal.SIGTERM)),
     ("window close request during play", scenario_close_request),
     ("SIGINT during play", scenario_signal(signal.SIGINT)),
     ("Escape, then close in the menu", scenario_escape_then_close_in_menu),
     ("window close request on the study screen", scenario_close_on_study_screen),
+    ("a click on the answer of a window resized to 1000 x 700", scenario_resized_window_click),
 ]
 
 
