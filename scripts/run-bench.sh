@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Measures the desktop build (built by `make bench` into build-bench):
 #  - CPU cost of one frame of each screen at 1440 x 900 on SDL's dummy video
-#    driver, as a multiple of the floor (a frame that only clears and presents);
+#    driver, drawn whole, as a multiple of the floor (a frame that only clears
+#    and presents); the frame of a screen that did not change; the frames that
+#    follow a change, drawn where they changed against drawn whole;
 #  - time from process start to the first presented frame, and one whole game
 #    played through the event queue (frames, mean frame cost, peak memory);
 #  - peak memory of the real program idling on its menu for a few seconds.
@@ -23,9 +25,14 @@ runs = json.load(open(sys.argv[1]))["benchmarks"]
 # Each repetition's own figures; the median is the usual figure, the minimum
 # the least disturbed by other work on the machine (noise only adds time).
 times = {}
+manual = {}
 for r in runs:
     if r.get("run_type") == "iteration":
-        times.setdefault(r["run_name"], []).append(r["cpu_time"])
+        if r["run_name"].startswith("BM_AfterChange"):
+            # Timed by the benchmark itself (thread CPU time), in microseconds.
+            manual.setdefault(r["run_name"], []).append(r["real_time"])
+        else:
+            times.setdefault(r["run_name"], []).append(r["cpu_time"])
 unit = runs[0]["time_unit"]
 median = {k: sorted(v)[len(v) // 2] for k, v in times.items()}
 least = {k: min(v) for k, v in times.items()}
@@ -47,6 +54,19 @@ for key, label in names.items():
 print(f"worst screen (medians of {reps}): {worst:.2f} x floor (target: at most 2.00)")
 print(f"question drawn with an empty text cache (first frame of a question): "
       f"{median['BM_QuestionUncached'] / 1000:.0f} us")
+print(f"question that did not change (described, compared, nothing drawn): "
+      f"{median['BM_QuestionUnchanged']:.1f} {unit} (min {least['BM_QuestionUnchanged']:.1f})")
+print()
+print(f"{'frame after':26} {'changed regions':>16} {'whole frame':>12} {'ratio':>6}")
+changes = ["an answer (toast appears)", "the next question", "a guide scroll step",
+           "a focus move"]
+for i, label in enumerate(changes):
+    part = manual.get(f"BM_AfterChange/{i}/0/manual_time")
+    whole = manual.get(f"BM_AfterChange/{i}/1/manual_time")
+    if not part or not whole:
+        continue
+    p, w = sorted(part)[len(part) // 2], sorted(whole)[len(whole) // 2]
+    print(f"{label:26} {p:>13.0f} us {w:>9.0f} us {p / w:>6.2f}")
 PY
 
 echo "== start-up and one whole game"

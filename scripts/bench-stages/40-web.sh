@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The browser build: download size and time to the first state on the page.
+# The browser build: download size, time to the first state on the page, and
+# the page's main-thread work while nothing changes (on the menu, on a question).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 # playwright-core comes from npm; a machine without npm gets Debian's.
@@ -9,4 +10,4 @@ if ! command -v npm >/dev/null; then
 fi
 scripts/build-web.sh >/dev/null
 (cd tests/web && { [[ -d node_modules/playwright-core ]] || npm ci --no-audit --no-fund >/dev/null; } &&
-  node bench.mjs ../../build-web/dist)
+  node bench.mjs ../../build-web/dist && node cpu.mjs ../../build-web/dist)
