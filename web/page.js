@@ -324,7 +324,7 @@
       if (waiting) button.setAttribute("aria-disabled", "true");
       else button.removeAttribute("aria-disabled");
     });
-    markRingedAnswer();
+    watchRing();
   }
 
   // ---- the answer under the game's keyboard ring ----
@@ -341,9 +341,24 @@
 
   var ringShown = -2;
   var ringWatch = 0;
+  var ringFrames = 0;
+  var RING_FRAMES = 8;
 
   // The ring moves with the arrow keys between two states the page
-  // receives, so it is read every animation frame while answers are shown.
+  // receives, so it is read again for a few animation frames after each key
+  // or press on the canvas and each state (the game moves it in its next
+  // frame); not every frame, which would keep the page busy while nothing
+  // changes.
+  function watchRing() {
+    ringFrames = RING_FRAMES;
+    markRingedAnswer();
+  }
+  // Seen at the window before anything else: keys reach the game whichever
+  // element has the focus.
+  ["keydown", "pointerdown"].forEach(function (type) {
+    window.addEventListener(type, watchRing, true);
+  });
+
   function markRingedAnswer() {
     var index = answerButtons.length ? ringedAnswer() : -1;
     if (index >= answerButtons.length) index = -1;
@@ -356,9 +371,10 @@
       if (index >= 0) canvas.setAttribute("aria-activedescendant", answerButtons[index].id);
       else canvas.removeAttribute("aria-activedescendant");
     }
-    if (answerButtons.length && !ringWatch) {
+    if (answerButtons.length && ringFrames > 0 && !ringWatch) {
       ringWatch = window.requestAnimationFrame(function () {
         ringWatch = 0;
+        ringFrames -= 1;
         markRingedAnswer();
       });
     }

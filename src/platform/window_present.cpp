@@ -32,6 +32,7 @@ EM_JS(int, nuriham_put_canvas_rect, (const unsigned char* pixels, int pitch, int
   return 1;
 });
 EM_JS(int, nuriham_canvas_visible, (), {
+  if (document.hidden) return 0;
   var canvas = Module["canvas"];
   if (!canvas || !canvas.isConnected) return 0;
   if (canvas.offsetParent === null && getComputedStyle(canvas).position !== "fixed") return 0;

@@ -18,8 +18,9 @@ namespace nuriham {
 // empty). False when it could not be shown.
 bool present_window_rects(SDL_Window* window, const std::vector<Rect>& rects);
 
-// Whether the window can be seen: false only in the browser build while the
-// page hides the canvas (behind its start menu, say).
+// Whether the window can be seen: not while it is hidden or minimised, nor in
+// the browser build while the page hides the canvas (behind its start menu,
+// say) or is a tab in the background.
 bool window_visible(SDL_Window* window);
 
 }  // namespace nuriham
