@@ -17,7 +17,7 @@ import tempfile
 import time
 
 from desktop_driver import (FILE_NAME, Failure, Game, X11, Xvfb, check, check_new_row, read_rows,
-                            run_main)
+                            run_main, xdotool)
 
 # ---- the program ----------------------------------------------------------------
 
