@@ -557,21 +557,31 @@
 
   // ---- the records view ("지난 기록") ----
 
+  // The CSV of every session stored on this device, from every tab of the
+  // page ("" when there is none).
   function readRecordsText() {
-    var path = recordsPath();
-    try {
-      return path ? window.Module.FS.readFile(path, { encoding: "utf8" }) : "";
-    } catch (e) {
-      return "";
-    }
+    var store = window.NurihamStore;
+    if (!store) return Promise.resolve("");
+    return store.csv().catch(function () { return ""; });
   }
 
+  // The view is shown once it is filled; a second press while the records
+  // are read does nothing more.
+  var historyOpening = false;
+
   function openHistory() {
-    window.NurihamRecords.render(historyBody, readRecordsText());
-    historyBody.scrollTop = 0;
-    historyView.hidden = false;
-    menu.inert = true;
-    historyClose.focus({ preventScroll: true });
+    if (historyOpening || !historyView.hidden) return;
+    historyOpening = true;
+    readRecordsText().then(function (text) {
+      historyOpening = false;
+      // The game may have left the menu meanwhile.
+      if (shown && !shown.menuVisible) return;
+      window.NurihamRecords.render(historyBody, text);
+      historyBody.scrollTop = 0;
+      historyView.hidden = false;
+      menu.inert = true;
+      historyClose.focus({ preventScroll: true });
+    });
   }
 
   function closeHistory() {
@@ -689,22 +699,22 @@
   }
 
   function downloadRecords() {
+    readRecordsText().then(saveRecords);
+  }
+
+  function saveRecords(text) {
     var path = recordsPath();
-    var data = null;
-    try {
-      if (path) data = window.Module.FS.readFile(path);
-    } catch (e) {
-      data = null;
-    }
-    if (!data || !data.length) {
+    var name = (window.NurihamStore && window.NurihamStore.fileName()) ||
+      (path ? path.split("/").pop() : "");
+    if (!text || !name) {
       recordsNote.textContent = "아직 저장된 기록이 없습니다.";
       return;
     }
-    var blob = new Blob([data], { type: "text/csv" });
+    var blob = new Blob([new TextEncoder().encode(text)], { type: "text/csv" });
     var url = URL.createObjectURL(blob);
     var a = document.createElement("a");
     a.href = url;
-    a.download = path.split("/").pop();
+    a.download = name;
     document.body.appendChild(a);
     a.click();
     a.remove();

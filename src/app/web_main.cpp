@@ -1,13 +1,18 @@
-// The browser entry. The page's records directory is brought back from
-// IndexedDB before the game is built, then the game runs one frame per
-// animation frame of the page (at most 60 a second) until its window closes.
+// The browser entry: the page's record store is opened, the game built, and
+// then it runs one frame per animation frame of the page (at most 60 a
+// second) until its window closes. After every frame the rows the game wrote
+// go to the page's store, and the session under way to its journal.
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "app/entry.h"
 #include "app/web_hooks.h"
@@ -30,33 +35,12 @@ struct WebRun {
   std::unique_ptr<Game> game;
   FramePacer pacer{FPS};
   bool session_was_active = false;
+  // The counters of the session under way as last sent to the journal.
+  std::vector<std::pair<std::string, long long>> journaled_metrics;
 };
 
 // The run under way, for the page's questions between frames.
 WebRun* current_run = nullptr;
-
-// clang-format off
-// Mounts IndexedDB at the records directory and loads it, then starts the
-// game; without IndexedDB the game still starts, keeping records for this visit.
-EM_JS(void, nuriham_mount_records, (const char* dir_utf8), {
-  var dir = UTF8ToString(dir_utf8);
-  var started = false;
-  function start() {
-    if (started) return;
-    started = true;
-    _nuriham_web_start();
-  }
-  try {
-    FS.mkdirTree(dir);
-    FS.mount(IDBFS, {}, dir);
-    FS.syncfs(true, function(err) { start(); });
-  } catch (e) {
-    start();
-  }
-});
-// clang-format on
-
-std::string records_dir() { return SessionLogger::default_log_dir().string(); }
 
 const char* records_path() {
   static const std::string path =
@@ -65,74 +49,72 @@ const char* records_path() {
 }
 
 // clang-format off
-// Writes the records back to IndexedDB (asynchronously). Another tab of the
-// page keeps its own copy of the file and may have stored rows since this one
-// loaded it: those rows are merged in first, so neither tab's rows are lost
-// when the newer file replaces the stored one.
-EM_JS(void, nuriham_persist_records, (const char* path_utf8), {
+// Opens the page's store of session records (web/store.js, in IndexedDB),
+// giving it the session file's name for the download and the CSV header. The
+// game does not wait for it: what the store is handed before it is open waits
+// there.
+EM_JS(void, nuriham_open_store, (const char* path_utf8, const char* header_utf8), {
+  if (window.NurihamStore) NurihamStore.open(UTF8ToString(path_utf8), UTF8ToString(header_utf8));
+});
+
+// The session file in the module's file system is only the way of the rows to
+// the page's store: what the logger wrote there (its header dropped) goes to
+// the store, and the file goes. Without a store the rows stay in the file.
+EM_JS(void, nuriham_store_rows, (const char* path_utf8, const char* header_utf8), {
+  if (!window.NurihamStore) return;
   var path = UTF8ToString(path_utf8);
-  var dir = path.substring(0, path.lastIndexOf("/"));
-  function store() {
-    try {
-      FS.syncfs(false, function(err) {});
-    } catch (e) {
-    }
-  }
-  function lines(text) {
-    var out = [];
-    for (var start = 0; start < text.length;) {
-      var end = text.indexOf("\n", start);
-      if (end < 0) end = text.length - 1;
-      out.push(text.substring(start, end + 1));
-      start = end + 1;
-    }
-    return out;
-  }
-  function merge(entry) {
-    if (!entry || !entry.contents) return;
-    var stored = new TextDecoder().decode(entry.contents);
-    var local = "";
-    try {
-      local = FS.readFile(path, { encoding: "utf8" });
-    } catch (e) {
-    }
-    if (local === stored) return;
-    var have = new Set(lines(local));
-    var missing = lines(stored).slice(1).filter(function(line) { return !have.has(line); });
-    if (local === "") {
-      FS.writeFile(path, stored);
-    } else if (missing.length) {
-      FS.writeFile(path, local + (local.endsWith("\n") ? "" : "\n") + missing.join(""));
-    }
-  }
+  var header = UTF8ToString(header_utf8);
+  var text;
   try {
-    IDBFS.getDB(dir, function(err, db) {
-      if (err) return store();
-      try {
-        var get = db.transaction([IDBFS.DB_STORE_NAME], "readonly")
-                      .objectStore(IDBFS.DB_STORE_NAME).get(path);
-        get.onsuccess = function() {
-          try {
-            merge(get.result);
-          } catch (e) {
-          }
-          store();
-        };
-        get.onerror = function(e) {
-          e.preventDefault();
-          store();
-        };
-      } catch (e) {
-        store();
-      }
-    });
+    text = FS.readFile(path, { encoding: "utf8" });
+    FS.unlink(path);
   } catch (e) {
-    store();
+    return;
   }
+  if (text.startsWith(header)) text = text.substring(header.length);
+  NurihamStore.sessionFinished(text);
+});
+
+// The session under way, for the page's journal: its "stopped" row as of now.
+EM_JS(void, nuriham_store_journal, (const char* row_utf8, int answers), {
+  if (window.NurihamStore) NurihamStore.journal(UTF8ToString(row_utf8), answers);
 });
 // clang-format on
 
-void persist_records() { nuriham_persist_records(records_path()); }
+// Rows the logger has written since the last call go to the page's store.
+// Returns whether there were any.
+bool store_rows() {
+  std::error_code error;
+  if (!std::filesystem::exists(records_path(), error)) return false;
+  nuriham_store_rows(records_path(), SessionLogger::HEADER.c_str());
+  return true;
+}
+
+long long metric(const SessionLogger& log, std::string_view name) {
+  for (const auto& [key, value] : log.metrics) {
+    if (key == name) return value;
+  }
+  return 0;
+}
+
+// After a frame: a session that ended has its row stored (which also drops
+// the tab's journal), and a session under way that started or took an answer
+// has its journal brought up to date. Building the row costs microseconds;
+// the store writes it in the background.
+void keep_records(WebRun& run) {
+  const bool stored = store_rows();
+  const bool active = run.game->session_active();
+  if (active) {
+    const SessionLogger& log = run.game->session_logger();
+    if (stored || !run.session_was_active || log.metrics != run.journaled_metrics) {
+      run.journaled_metrics = log.metrics;
+      const std::string row = log.make_row("stopped", log.now());
+      nuriham_store_journal(row.c_str(), static_cast<int>(metric(log, "correct_actions") +
+                                                          metric(log, "wrong_actions")));
+    }
+  }
+  run.session_was_active = active;
+}
 
 // SDL reports the page being closed as SDL_APP_TERMINATING, synchronously
 // from the page's beforeunload: the game gets no further frame, so the
@@ -141,19 +123,19 @@ int on_app_event(void* userdata, SDL_Event* event) {
   if (event->type != SDL_APP_TERMINATING) return 1;
   auto* run = static_cast<WebRun*>(userdata);
   if (run->game) run->game->finish_session("stopped");
-  persist_records();
+  store_rows();
   return 1;
 }
 
 // The end of the run, on every way out: the session under way finished as
-// "stopped", the game closed, SDL stopped, and the records written back.
+// "stopped", the game closed, SDL stopped, and the rows handed to the store.
 void finish(WebRun* run) {
   current_run = nullptr;
   emscripten_cancel_main_loop();
   SDL_DelEventWatch(on_app_event, run);
   if (run->game) run->game->finish_session("stopped");
   delete run;
-  persist_records();
+  store_rows();
 }
 
 // An entry's failure, inside its catch: one line on the console, the
@@ -174,14 +156,12 @@ void frame(void* arg) {
   } catch (...) {
     fail(run, "누리함이 오류로 멈췄습니다");
   }
-  // A session that ended in this frame has a row to keep.
-  if (run->session_was_active && !run->game->session_active()) persist_records();
-  run->session_was_active = run->game->session_active();
+  keep_records(*run);
   if (!running) finish(run);
 }
 
-// The browser entry proper, once the records are back: SDL, the game with
-// the page overlay, then the frames.
+// The browser entry proper: SDL, the game with the page overlay, then the
+// frames.
 void run_web() {
   // The game takes keys only from its canvas: the page's own buttons keep
   // Tab, Enter and Space, and the rest of the page is not captured.
@@ -206,10 +186,8 @@ void run_web() {
 
 }  // namespace nuriham
 
-// Called by the page's module once the records directory has been loaded.
-extern "C" EMSCRIPTEN_KEEPALIVE void nuriham_web_start() { nuriham::run_web(); }
-
-// Where the session rows of this game are kept in the module's file system.
+// Where the game writes its session rows in the module's file system (on their
+// way to the page's store); its name is the download's name.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* nuriham_records_path() {
   return nuriham::records_path();
 }
@@ -239,8 +217,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int nuriham_answer_focus() {
 int main() {
   nuriham::load_settings();  // the window and type sizes come before anything else
   nuriham::print_banner(std::cout);
-  // The records come back from IndexedDB before the game can write a row.
-  const std::string dir = nuriham::records_dir();
-  nuriham::nuriham_mount_records(dir.c_str());
+  nuriham::nuriham_open_store(nuriham::records_path(), nuriham::SessionLogger::HEADER.c_str());
+  nuriham::run_web();
   return 0;
 }

@@ -9,7 +9,7 @@ import { fileURLToPath } from "node:url";
 import {
   browserFixture, openPage, lastState, waitForState, recordStates,
   RIGHT, RIGHT_TOAST, WRONG_TOAST, isQuestion, isStudy, frames, clientPoint, blockCenter,
-  feedbackHistory, axNodes,
+  feedbackHistory, axNodes, recordsText,
 } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -37,25 +37,16 @@ async function playLevelOne(page, press) {
   }
 }
 
-async function readIdbFile(page) {
-  return page.evaluate(async () => {
-    const file = Module.UTF8ToString(Module._nuriham_records_path());
-    const dir = file.slice(0, file.lastIndexOf("/"));
-    return new Promise((resolve) => {
-      const req = indexedDB.open(dir);
-      req.onerror = () => resolve(null);
-      req.onsuccess = () => {
-        try {
-          const db = req.result;
-          const get = db.transaction(["FILE_DATA"], "readonly").objectStore("FILE_DATA").get(file);
-          get.onsuccess = () => resolve(get.result && get.result.contents ? get.result.contents.length : null);
-          get.onerror = () => resolve(null);
-        } catch (e) {
-          resolve(null);
-        }
-      };
-    });
-  });
+// Waits until the page's store holds at least `count` session rows and
+// returns its CSV's lines (header first).
+async function storedRows(page, count) {
+  let lines = [];
+  for (let i = 0; i < 50; i++) {
+    lines = (await recordsText(page)).split("\r\n").filter(Boolean);
+    if (lines.length >= count + 1) break;
+    await page.waitForTimeout(100);
+  }
+  return lines;
 }
 
 test("the menu payload reaches the page exactly", async () => {
@@ -124,22 +115,23 @@ test("a whole level by touch; 'menu' on the summary keeps one stopped row across
   await page.tap("#modal-secondary"); // 메인으로
   await waitForState(page, (s) => s.menuVisible);
   // The row goes to IndexedDB in the background; wait for it before reloading.
-  for (let i = 0; i < 50 && !(await readIdbFile(page)); i++) await page.waitForTimeout(100);
+  assert.equal((await storedRows(page, 1)).length, 2);
 
   await page.reload();
   await page.waitForFunction(() => window.__states && window.__states.length > 0);
   const [download] = await Promise.all([page.waitForEvent("download"), page.click("#records-button")]);
   assert.equal(download.suggestedFilename(), "morvik_30_word_list_delayed_recall_sessions.csv");
-  const bytes = fs.readFileSync(await download.path());
-  const inFs = Buffer.from(
-    await page.evaluate(() =>
-      Array.from(Module.FS.readFile(Module.UTF8ToString(Module._nuriham_records_path()))),
+  // The session file's form: the header and one row, each ended by CR LF.
+  const text = fs.readFileSync(await download.path(), "utf8");
+  assert.match(
+    text,
+    new RegExp(
+      "^game,status,started_at,ended_at,duration_seconds,language,levels_cleared,correct_actions," +
+        "wrong_actions,hints_used,restarts,score\\r\\n" +
+        "morvik_30_word_list_delayed_recall,stopped,\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d," +
+        "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d,\\d+,ko,\\d+,5,1,0,0,5\\r\\n$",
     ),
   );
-  assert.ok(bytes.equals(inFs), "the download is the file byte for byte");
-  const rows = bytes.toString("utf8").trim().split(/\r?\n/);
-  assert.equal(rows.length, 2, "a header and one row");
-  assert.match(rows[1], /stopped/);
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -282,19 +274,9 @@ test("closing the page finishes the session under way as stopped", async () => {
   await waitForState(page, isQuestion);
   await page.keyboard.press("Space"); // answers the focused first option
   await waitForState(page, (s) => s.toastText !== "");
-  const before = await page.evaluate(() => {
-    try {
-      return Module.FS.readFile(Module.UTF8ToString(Module._nuriham_records_path()), { encoding: "utf8" });
-    } catch (e) {
-      return "";
-    }
-  });
-  assert.equal(before, "", "no row while the session is under way");
+  assert.equal(await recordsText(page), "", "no row while the session is under way");
   await page.evaluate(() => window.dispatchEvent(new Event("beforeunload")));
-  const csv = await page.evaluate(() =>
-    Module.FS.readFile(Module.UTF8ToString(Module._nuriham_records_path()), { encoding: "utf8" }),
-  );
-  const rows = csv.trim().split(/\r?\n/);
+  const rows = (await recordsText(page)).trim().split(/\r?\n/);
   assert.equal(rows.length, 2);
   assert.match(rows[1], /stopped/);
   assert.deepEqual(errors, []);
@@ -313,25 +295,14 @@ async function playOneAndClose(page) {
   await page.evaluate(() => window.dispatchEvent(new Event("beforeunload")));
 }
 
-async function storedLength(page, atLeast) {
-  for (let i = 0; i < 50; i++) {
-    const n = await readIdbFile(page);
-    if (n && n >= atLeast) return n;
-    await page.waitForTimeout(100);
-  }
-  return readIdbFile(page);
-}
-
 test("two tabs of the page keep each other's rows", async () => {
   const context = await web.browser.newContext({ viewport: { width: 1440, height: 900 }, acceptDownloads: true });
   const a = await openPage(web.browser, web.server.url, { context });
   const b = await openPage(web.browser, web.server.url, { context }); // loaded before any row exists
   await playOneAndClose(a.page);
-  const first = await storedLength(a.page, 1);
-  assert.ok(first > 0, "the first tab's row is stored");
+  assert.equal((await storedRows(a.page, 1)).length, 2, "the first tab's row is stored");
   await playOneAndClose(b.page);
-  const both = await storedLength(b.page, first + 1);
-  assert.ok(both > first, "the second tab's row is added, not put in place of the first");
+  assert.equal((await storedRows(b.page, 2)).length, 3, "the second tab's row is added, not put in place of the first");
 
   const c = await openPage(web.browser, web.server.url, { context });
   const [download] = await Promise.all([c.page.waitForEvent("download"), c.page.click("#records-button")]);

@@ -5,7 +5,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
   browserFixture, openPage, waitForState, RIGHT, isQuestion, isStudy, clientPoint,
-  blockCenter, waitForAnswer, recordsText, axNodes,
+  blockCenter, waitForAnswer, recordsText, axNodes, replaceStoredRows, recordsPath, writeOldRecordsFile,
 } from "./support.mjs";
 
 const web = browserFixture();
@@ -18,10 +18,8 @@ const FINISHED = [
   `${GAME},completed,2025-03-16T14:05:00,2025-03-16T14:33:00,1680,ko,0,175,5,0,0,175\r\n`,
 ];
 
-// Puts `text` in place of the game's session file.
-async function writeRecords(page, text) {
-  await page.evaluate((t) => Module.FS.writeFile(Module.UTF8ToString(Module._nuriham_records_path()), t), text);
-}
+// Puts the rows of the CSV `text` in place of every stored session.
+const writeRecords = replaceStoredRows;
 
 async function openView(page) {
   await page.click("#history-button");
@@ -119,13 +117,26 @@ test("the session file's CSV is read by its quoting rules", async () => {
   ]);
   await closeView(page);
 
-  // A file whose header was never written (the logger adds none to an
-  // existing empty file) is read in the file's column order.
-  await writeRecords(page, FINISHED[0]);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a session file kept by an earlier page, even one without its header, is read in the file's column order", async () => {
+  const first = await openPage(web.browser, web.server.url);
+  const file = await recordsPath(first.page);
+  await first.context.close();
+  // A file whose header was never written (an earlier logger added none to
+  // an existing empty file).
+  const context = await web.browser.newContext({ viewport: { width: 1440, height: 900 } });
+  const blank = await context.newPage();
+  await blank.goto(web.server.url + "style.css");
+  await writeOldRecordsFile(blank, file, FINISHED[0]);
+  const { page, errors } = await openPage(web.browser, web.server.url, { context });
   await openView(page);
   assert.deepEqual(await tableRows(page), [
     ["2025년 3월 14일 (금) 오전 10시 2분", "끝까지 함", "180문항 중 171개", "30분"],
   ]);
+  assert.equal(await recordsText(page), HEADER + FINISHED[0], "the download gets its header");
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -246,15 +246,10 @@ export async function waitForAnswer(page, n) {
   return JSON.parse(await handle.jsonValue());
 }
 
-// The session file of the running page, or "" when there is none yet.
+// The CSV the page offers (every session stored in IndexedDB, from every
+// tab), or "" when there is none yet.
 export async function recordsText(page) {
-  return page.evaluate(() => {
-    try {
-      return Module.FS.readFile(Module.UTF8ToString(Module._nuriham_records_path()), { encoding: "utf8" });
-    } catch (e) {
-      return "";
-    }
-  });
+  return page.evaluate(() => (window.NurihamStore ? NurihamStore.csv() : ""));
 }
 
 // ---- assistive technology's view ----
@@ -310,4 +305,61 @@ export function contrast(a, b) {
   };
   const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
   return (hi + 0.05) / (lo + 0.05);
+}
+
+// ---- the page's stored records ----
+
+// Replaces every session the page's store holds by one record with the rows
+// of `csv` (its header line, when it has one, left out), as a store that
+// had kept those rows would hold them.
+export async function replaceStoredRows(page, csv) {
+  await page.evaluate(async (text) => {
+    await NurihamStore.ready();
+    const rows = text.replace(/^game,status,[^\r\n]*\r?\n/, "");
+    const db = await new Promise((resolve, reject) => {
+      const req = indexedDB.open("nuriham-records");
+      req.onsuccess = () => resolve(req.result);
+      req.onerror = () => reject(req.error);
+    });
+    await new Promise((resolve, reject) => {
+      const tx = db.transaction(["sessions"], "readwrite");
+      tx.objectStore("sessions").clear();
+      if (rows) tx.objectStore("sessions").add({ rows, source: "test", tab: "" });
+      tx.oncomplete = resolve;
+      tx.onabort = () => reject(tx.error);
+    });
+    db.close();
+  }, csv);
+}
+
+// Where the page's session file lies in the module's file system.
+export async function recordsPath(page) {
+  return page.evaluate(() => Module.UTF8ToString(Module._nuriham_records_path()));
+}
+
+// Stores `text` the way earlier versions of the page kept the session file:
+// the whole file as one entry of the module file system's database, which is
+// named after the file's directory. `page` shows any document of the page's
+// origin that has not opened the page's store yet.
+export async function writeOldRecordsFile(page, file, text) {
+  await page.evaluate(async ([file, text]) => {
+    const dir = file.slice(0, file.lastIndexOf("/"));
+    const db = await new Promise((resolve, reject) => {
+      const req = indexedDB.open(dir, 21);
+      req.onupgradeneeded = () => {
+        req.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp", { unique: false });
+      };
+      req.onsuccess = () => resolve(req.result);
+      req.onerror = () => reject(req.error);
+    });
+    await new Promise((resolve, reject) => {
+      const tx = db.transaction(["FILE_DATA"], "readwrite");
+      const store = tx.objectStore("FILE_DATA");
+      store.put({ timestamp: new Date(), mode: 0o40755 }, dir);
+      store.put({ timestamp: new Date(), mode: 0o100644, contents: new TextEncoder().encode(text) }, file);
+      tx.oncomplete = resolve;
+      tx.onabort = () => reject(tx.error);
+    });
+    db.close();
+  }, [file, text]);
 }
