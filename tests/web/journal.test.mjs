@@ -224,3 +224,31 @@ test("rows stored by an earlier page are brought over once, in order, each on a 
   assert.deepEqual([...a.errors, ...b.errors], []);
   await context.close();
 });
+
+test("without Web Locks no journal is kept, and without IndexedDB rows are kept for the visit", async () => {
+  const cases = [
+    ["no Web Locks", () => Object.defineProperty(Navigator.prototype, "locks", { get: () => undefined }), true],
+    ["no IndexedDB", () => Object.defineProperty(window, "indexedDB", { get: () => undefined }), false],
+  ];
+  for (const [name, remove, stored] of cases) {
+    const context = await newContext();
+    await context.addInitScript(remove);
+    const { page, errors } = await openPage(web.browser, web.server.url, { context });
+    await startAndAnswer(page, [true, false]);
+    await page.waitForTimeout(300);
+    if (stored) assert.deepEqual(await journals(page), [], `${name}: no journal`);
+    assert.equal(await recordsText(page), "", `${name}: no row while the session is under way`);
+    await page.keyboard.press("Escape");
+    await waitForState(page, (s) => s.menuVisible);
+    const rows = rowsOf(await download(page));
+    assert.equal(rows.length, 1, name);
+    assert.deepEqual(rows[0].slice(1, 2).concat(rows[0].slice(7)), ["stopped", "1", "1", "0", "0", "1"], name);
+    if (stored) {
+      // The row is in IndexedDB: a new page shows it.
+      const again = await openPage(web.browser, web.server.url, { context });
+      assert.equal(rowsOf(await recordsText(again.page)).length, 1, name);
+    }
+    assert.deepEqual(errors, [], name);
+    await context.close();
+  }
+});
