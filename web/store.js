@@ -4,8 +4,10 @@
 // Database "nuriham-records":
 // - "sessions": one record per finished session, { rows, source, tab },
 //   under an increasing key, so the keys give the order the sessions
-//   finished in. `rows` is the CSV line(s) exactly as the game wrote them
-//   (CR LF included). Every tab adds its own records; none rewrites another's.
+//   finished in. `rows` is the session's CSV line exactly as the game wrote
+//   it (CR LF included); `source` says how it came: "finished", "journal"
+//   (found after its page was gone) or "migrated". Every tab adds its own
+//   records; none rewrites another's.
 // - "journals": one record per tab with a session under way, { tab, row,
 //   answers }: `row` is the "stopped" row that session would leave if it
 //   ended at its last answer. A normal finish removes it in the same
@@ -45,16 +47,6 @@
   function newTabId() {
     if (window.crypto && typeof crypto.randomUUID === "function") return crypto.randomUUID();
     return Date.now().toString(36) + "-" + Math.random().toString(36).slice(2);
-  }
-
-  function requestPromise(req) {
-    return new Promise(function (resolve, reject) {
-      req.onsuccess = function () { resolve(req.result); };
-      req.onerror = function (e) {
-        e.preventDefault();
-        reject(req.error);
-      };
-    });
   }
 
   // Runs `work(tx)` in a new transaction and resolves once it has committed,
@@ -269,7 +261,10 @@
       return migrate(db, String(path || "")).catch(function (e) {
         console.warn("nuriham: older records could not be read: " + e);
       }).then(function () {
-        return locksAvailable ? lockHeld.then(function () { return recoverJournals(db); }) : null;
+        if (!locksAvailable) return null;
+        return lockHeld.then(function () { return recoverJournals(db); }).catch(function (e) {
+          console.warn("nuriham: journals could not be read: " + e);
+        });
       }).then(function () { return db; });
     }, function (e) {
       console.warn("nuriham: no IndexedDB, records are kept for this visit only: " + e);
