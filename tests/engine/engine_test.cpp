@@ -468,7 +468,12 @@ TEST(EngineContract, OptionalMembersTakeTheirDefaults) {
   EXPECT_FALSE(game->level_manager().get_current_trial().option_images.has_value());
   game->handle_choice(1);
   EXPECT_EQ(game->total_score(), 1);
+  // A frame of the feedback over a three-column question draws, and counts
+  // the feedback down by one.
   game->step();
+  EXPECT_EQ(game->state(), GameState::FEEDBACK);
+  EXPECT_EQ(game->feedback_text(), "맞았습니다.");
+  EXPECT_EQ(game->feedback_timer(), 71);
 }
 
 TEST(EngineContract, StudyTextOpensTheStudyPhase) {
