@@ -151,9 +151,10 @@ TEST_F(OverlayTest, StudyScreenSendsItsTopBarAndBlocks) {
   for (const auto& b : std::get<JsonArray>(blocks.value)) {
     texts.push_back(std::get<std::string>(member(b, "text").value));
   }
-  EXPECT_EQ(texts, (std::vector<std::string>{"오늘 장볼 것을 외워 보세요", "두부", "양파", "김",
-                                             "묶어서 외우면 더 잘 떠오릅니다.",
-                                             game->language_manager().get_text("study_continue")}));
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "오늘 장볼 것을 외워 보세요", "두부", "양파", "김",
+                       "묶어서 외우면 더 잘 떠오릅니다.",
+                       std::string("다 외우셨으면 화면을 누르거나 스페이스를 누르세요.")}));
 }
 
 TEST_F(OverlayTest, FeedbackChangesOnlyScoreAndToast) {
