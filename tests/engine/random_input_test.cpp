@@ -208,7 +208,7 @@ class RandomPlayer {
   // input did can be seen.
   bool frame(Game& g) {
     bool running = true;
-    for (const Input& input : read_input_batch(g.screen(), no_page_metrics)) {
+    for (const Input& input : read_input_batch(g.canvas().viewport(), no_page_metrics)) {
       const Snapshot before = snapshot(g);
       running = g.handle_input(input);
       note_reached(input.kind, before, g, running);
@@ -350,6 +350,8 @@ class RandomPlayer {
         break;
       case Input::Kind::quit:
         if (!running) ++stats.closes;
+        break;
+      case Input::Kind::redraw:
         break;
     }
   }

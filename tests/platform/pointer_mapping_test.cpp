@@ -99,7 +99,7 @@ TEST_F(PointerMapping, OddMetricsStayOnTheSurface) {
       {"bottom-right corner", base, 820, 500, {1440, 900}},
   };
   for (const auto& c : cases) {
-    const auto pos = map_web_client_to_screen(screen_.get(), c.cx, c.cy, metrics(c.m));
+    const auto pos = map_web_client_to_screen(view_, c.cx, c.cy, metrics(c.m));
     ASSERT_TRUE(pos) << c.what;
     EXPECT_EQ(*pos, c.expected) << c.what;
     EXPECT_TRUE(pos->x >= 0 && pos->x <= 1440 && pos->y >= 0 && pos->y <= 900) << c.what;
