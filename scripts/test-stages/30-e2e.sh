@@ -4,9 +4,8 @@
 # request: each way must exit with status 0 and leave its session row.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-# Stage 10 builds build/; build the program alone when this stage runs by itself.
-[[ -x build/nuriham ]] || {
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build -j "$(nproc)" --target nuriham
-}
+# Build the program first (incremental after stage 10), so a stale binary is
+# never the one under test.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)" --target nuriham
 python3 tests/e2e/desktop_sessions.py build/nuriham --keep build/e2e-screens

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "app/entry.h"
+#include "app/state_lines.h"
 #include "game/game.h"
 #include "platform/console.h"
 #include "platform/display.h"
@@ -20,7 +21,16 @@ int main(int, char**) {
   write_standard_output(banner.str());
   // SDL, the game and its loop, and the clean-up of every way out.
   std::ostringstream failure;
-  run_desktop([] { return std::make_unique<Game>(); }, failure);
+  run_desktop(
+      [] {
+        auto game = std::make_unique<Game>();
+        // The end-to-end tests' seam (app/state_lines.h); off unless they ask.
+        if (state_lines_requested()) {
+          game->attach_presenter(std::make_unique<StateLines>(write_standard_output));
+        }
+        return game;
+      },
+      failure);
   write_standard_error(failure.str());
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "app/fixed_first_level.h"
 #include "support/game_fixture.h"
 #include "support/pixels.h"
+#include "support/session_csv.h"
 #include "support/test_page.h"
 
 namespace nuriham {
@@ -150,9 +151,10 @@ TEST_F(OverlayTest, StudyScreenSendsItsTopBarAndBlocks) {
   for (const auto& b : std::get<JsonArray>(blocks.value)) {
     texts.push_back(std::get<std::string>(member(b, "text").value));
   }
-  EXPECT_EQ(texts, (std::vector<std::string>{"오늘 장볼 것을 외워 보세요", "두부", "양파", "김",
-                                             "묶어서 외우면 더 잘 떠오릅니다.",
-                                             game->language_manager().get_text("study_continue")}));
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "오늘 장볼 것을 외워 보세요", "두부", "양파", "김",
+                       "묶어서 외우면 더 잘 떠오릅니다.",
+                       std::string("다 외우셨으면 화면을 누르거나 스페이스를 누르세요.")}));
 }
 
 TEST_F(OverlayTest, FeedbackChangesOnlyScoreAndToast) {
@@ -372,14 +374,59 @@ TEST_F(OverlayTest, WheelOnGuideChangesNothingThePageReceives) {
   EXPECT_EQ(page->states.size(), sent);
 }
 
-TEST_F(OverlayTest, GoMenuCompletesEvenWhenTheRowCannotBeWritten) {
+// Values from consumeAction that are not action words: a NaN (its text form
+// "NaN"), true, a number, an object. None is honoured in any state, none
+// hands the focus back, and each is consumed.
+TEST_F(OverlayTest, NonWordActionsAreIgnoredInEveryState) {
+  using K = PageValue::Kind;
+  const std::vector<PageValue> values{
+      {K::number, "NaN"}, {K::boolean, "true"}, {K::number, "7"}, {K::other, "[object Object]"}};
+  for (const GameState state :
+       {GameState::MENU, GameState::LICENSE, GameState::LEVEL_COMPLETE, GameState::GAME_COMPLETE}) {
+    reach(state);
+    for (const PageValue& v : values) {
+      page->actions.push_back(v);
+      const int focus_before = page->focus_calls;
+      frame();
+      EXPECT_EQ(game->state(), state) << v.text << " in " << state_value(state);
+      EXPECT_EQ(page->focus_calls, focus_before) << v.text << " in " << state_value(state);
+      EXPECT_TRUE(page->actions.empty()) << v.text;
+    }
+  }
+}
+
+// The page's "menu" on a level summary while the log directory cannot be
+// made (a file stands in its place): the move to the menu goes on, the row is
+// held, and it reaches the file in front of the next session's row once the
+// directory can be written again.
+TEST_F(OverlayTest, MenuWhenTheRowCannotBeWrittenHoldsItForTheNextWrite) {
   reach(GameState::LEVEL_COMPLETE);
+  const std::filesystem::path file = game->session_logger().file_path();
   std::filesystem::remove_all(dir.path());
   std::ofstream(dir.path()) << "a file where the log directory should be";
-  EXPECT_NO_THROW(game->go_menu());
+  page->push("menu");
+  EXPECT_EQ(frame(), expected("menu.json"));
   EXPECT_EQ(game->state(), GameState::MENU);
+  EXPECT_FALSE(game->session_active()) << "the session ends although its row is not written";
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path()));
+
   std::filesystem::remove(dir.path());
   std::filesystem::create_directories(dir.path());
+  start_and_pass_study();
+  testing::push_key(SDLK_ESCAPE);
+  frame();
+  ASSERT_EQ(game->state(), GameState::MENU);
+  const std::vector<testing::CsvRecord> rows =
+      testing::read_session_file(file, std::string(Game::CONSTANTS.SESSION_NAME));
+  ASSERT_EQ(rows.size(), 2u);
+  // The held row first: the level summary's six answers, one of them wrong.
+  EXPECT_EQ(rows[0][1], "stopped");
+  EXPECT_EQ(testing::column(rows[0], "correct_actions"), 5);
+  EXPECT_EQ(testing::column(rows[0], "wrong_actions"), 1);
+  // Then the session left by Escape before any answer.
+  EXPECT_EQ(rows[1][1], "stopped");
+  EXPECT_EQ(testing::column(rows[1], "correct_actions"), 0);
+  EXPECT_EQ(testing::column(rows[1], "wrong_actions"), 0);
 }
 
 }  // namespace

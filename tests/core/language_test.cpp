@@ -39,9 +39,31 @@ TEST(Catalogue, GuideTextHasEighteenLines) {
   for (const int empty : {1, 7, 13, 14}) EXPECT_TRUE(lines[empty].empty()) << empty;
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](auto l) { return l.empty(); }), 4);
   EXPECT_NE(lines[9].find("누리함"), std::string_view::npos);
-  // Both dots of the badge are U+00B7.
-  EXPECT_EQ(std::string(PAPER_BASIS).find("\xC2\xB7"), std::string(PAPER_BASIS).find("·"));
-  EXPECT_NE(std::string(PAPER_BASIS).find("훈련 \xC2\xB7 관련"), std::string::npos);
+}
+
+// The badge's two dots are the middle dot U+00B7 (C2 B7 in UTF-8): the first
+// between two words without spaces, the second with a space on each side.
+// Spelled in bytes, so a look-alike (U+2022, U+30FB, U+2027) cannot pass.
+TEST(Catalogue, BadgeDotsAreMiddleDotsWhereTheTextHasThem) {
+  const std::string badge(PAPER_BASIS);
+  EXPECT_EQ(
+      badge,
+      "\xEC\x9D\xBC\xED\x99\x94\xEA\xB8\xB0\xEC\x96\xB5"  // 일화기억
+      "\xC2\xB7"
+      "\xEC\xA7\x80\xEC\x97\xB0\xED\x9A\x8C\xEC\x83\x81"  // 지연회상
+      " \xED\x9B\x88\xEB\xA0\xA8 "                        // 훈련
+      "\xC2\xB7"
+      " \xEA\xB4\x80\xEB\xA0\xA8 \xEC\x97\xB0\xEA\xB5\xAC\xEB\xA5\xBC "  // 관련 연구를
+      "\xEC\xB0\xB8\xEA\xB3\xA0\xED\x96\x88\xEC\x8A\xB5\xEB\x8B\x88\xEB\x8B\xA4");  // 참고했습니다
+  std::vector<std::size_t> dots;
+  for (std::size_t at = 0; (at = badge.find("\xC2\xB7", at)) != std::string::npos; at += 2) {
+    dots.push_back(at);
+  }
+  ASSERT_EQ(dots.size(), 2u);
+  EXPECT_EQ(dots[0], 12u);  // right after the four syllables of 일화기억
+  EXPECT_NE(badge[dots[0] - 1], ' ');
+  EXPECT_NE(badge[dots[0] + 2], ' ');
+  EXPECT_EQ(badge.substr(dots[1] - 1, 4), " \xC2\xB7 ");
 }
 
 }  // namespace

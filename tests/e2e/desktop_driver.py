@@ -269,17 +269,49 @@ class Xvfb:
 
 # ---- the program ----------------------------------------------------------------
 
+# The answer buttons' centres in the windows the tests see, from the layout's
+# worked examples: on 1440 x 900 the buttons are (160, 436, 548, 126),
+# (732, 436, 548, 126), (160, 586, 548, 126) and (732, 586, 548, 126); on the
+# smallest desktop, 1100 x 740, (40, 436, 498, 121), (562, 436, 498, 121),
+# (40, 581, 498, 121) and (562, 581, 498, 121).
+ANSWER_CENTRES = {
+    (1440, 900): [(434, 499), (1006, 499), (434, 649), (1006, 649)],
+    (1100, 740): [(289, 496), (811, 496), (289, 641), (811, 641)],
+}
+
+# The program's test seam: with this variable at 1 it writes a line
+# "nuriham-state state=... level=... question=... study=... focus=...
+# feedback=... answers=... session=..." whenever what it shows changes.
+STATE_VARIABLE = "NURIHAM_TEST_STATE"
+STATE_PREFIX = "nuriham-state "
+
+
+def with_state_lines(env):
+    """`env` with the program's state lines switched on."""
+    return dict(env, **{STATE_VARIABLE: "1"})
+
+
 class Game:
     """The program started by `command` with `env` (which names the X display),
-    its window found, and the helpers that play it by keys and clicks."""
+    its window found, and the helpers that play it by keys and clicks.
 
-    def __init__(self, command, x, env, cwd=None, start_timeout=60):
+    When `env` switches the program's state lines on, every action waits for
+    the program to report the state it leads to (and, after an answer, for the
+    feedback to end), and fails with the last state seen when that does not
+    come in time. Without them it waits for the window's picture to change."""
+
+    def __init__(self, command, x, env, cwd=None, start_timeout=60, state_timeout=30):
         self.x = x
         self.out = tempfile.TemporaryFile()
         self.proc = subprocess.Popen(command, env=env, cwd=cwd, stdout=self.out,
                                      stderr=subprocess.STDOUT)
         self.window = None
         self.answering = False
+        self.uses_state = env.get(STATE_VARIABLE) == "1"
+        self.state_timeout = state_timeout
+        self.states = []    # every state line so far, as dicts
+        self._read_at = 0
+        self._partial = b""
         deadline = time.time() + start_timeout
         while time.time() < deadline and self.proc.poll() is None:
             # By process: the window carries _NET_WM_PID; its title is not
@@ -294,9 +326,57 @@ class Game:
         g = dict(line.split("=", 1) for line in geometry.splitlines() if "=" in line)
         self.width, self.height = int(g["WIDTH"]), int(g["HEIGHT"])
         xdotool(x.display, "windowfocus", "--sync", str(self.window))
+        if self.uses_state:
+            self.wait_state("the first frame of the menu", lambda s: s["state"] == "menu",
+                            since=0, timeout=start_timeout)
         deadline = time.time() + 30
         while self.capture() is None and time.time() < deadline:
             time.sleep(0.1)
+
+    # ---- the program's state lines ----
+
+    def _read_states(self):
+        fd = self.out.fileno()
+        while True:
+            data = os.pread(fd, 65536, self._read_at)
+            if not data:
+                break
+            self._read_at += len(data)
+            self._partial += data
+        *complete, self._partial = self._partial.split(b"\n")
+        for raw in complete:
+            line = raw.decode("utf-8", "replace").strip()
+            if line.startswith(STATE_PREFIX):
+                fields = dict(f.split("=", 1) for f in line[len(STATE_PREFIX):].split())
+                self.states.append({k: (v if k == "state" else int(v))
+                                    for k, v in fields.items()})
+
+    def state(self):
+        """The last state the program reported."""
+        self._read_states()
+        check(self.states, "the program reported no state")
+        return self.states[-1]
+
+    def wait_state(self, what, pred, since, timeout=None):
+        """Until a state reported after the first `since` ones satisfies
+        `pred`; gives its index. Fails when the program ends first or nothing
+        fitting comes within `timeout` seconds."""
+        timeout = self.state_timeout if timeout is None else timeout
+        deadline = time.time() + timeout
+        while True:
+            self._read_states()
+            for i in range(since, len(self.states)):
+                if pred(self.states[i]):
+                    return i
+            if self.proc.poll() is not None:
+                raise Failure("the program ended while waiting for: " + what)
+            if time.time() >= deadline:
+                last = self.states[-1] if self.states else "none"
+                raise Failure("no state for %s within %d s (last state: %s)"
+                              % (what, timeout, last))
+            time.sleep(0.02)
+
+    # ---- the window's picture ----
 
     def capture(self):
         return self.x.capture(self.window, self.width, self.height)
@@ -315,7 +395,8 @@ class Game:
         raise Failure("no reaction to: " + what)
 
     def settle(self, timeout=10):
-        """Until two looks a moment apart show the same picture."""
+        """Until two looks a moment apart show the same picture; fails when
+        the picture keeps changing for `timeout` seconds."""
         last = self.capture()
         deadline = time.time() + timeout
         while time.time() < deadline:
@@ -324,35 +405,40 @@ class Game:
             if now == last:
                 return now
             last = now
-        return last
+        raise Failure("the window's picture did not settle within %d s" % timeout)
+
+    # ---- actions ----
 
     def act(self, what, do, answer=False):
-        before = self.settle()
+        if not self.uses_state:
+            before = self.settle()
+            do()
+            self.wait_change(before, what)
+            if answer:
+                # The answer's feedback, then the next question once it expires.
+                feedback = self.settle()
+                self.wait_change(feedback, what + " (end of feedback)")
+            self.settle()
+            return
+        # Every action the tests take changes the reported state; an answer
+        # starts the feedback, and the next action waits for its end.
+        self._read_states()
+        since = len(self.states)
         do()
-        self.wait_change(before, what)
-        if answer:
-            # The answer's feedback, then the next question once it expires.
-            feedback = self.settle()
-            self.wait_change(feedback, what + " (end of feedback)")
-        self.settle()
+        reached = self.wait_state(what, lambda s: True, since)
+        if self.states[reached]["feedback"]:
+            self.wait_state(what + " (end of feedback)", lambda s: not s["feedback"],
+                            reached + 1)
 
     def key(self, name):
         self.act("key " + name, lambda: xdotool(self.x.display, "key", "--clearmodifiers", name),
                  answer=self.answering)
 
-    def option_center(self, index, options=4, columns=2):
-        # Where the answer buttons lie: below a board 130..410, two columns.
-        w, h = self.width, self.height
-        board_width = min(1120, w - 80)
-        board_x = (w - board_width) // 2
-        rows = (options + columns - 1) // columns
-        gap = 24
-        button_width = (board_width - gap * (columns - 1)) // columns
-        button_height = max(88, min(126, (h - 410 - 64 - gap * (rows - 1)) // rows))
-        row, col = divmod(index, columns)
-        x = board_x + col * (button_width + gap) + button_width // 2
-        y = 436 + row * (button_height + gap) + button_height // 2
-        return x, y
+    def option_center(self, index):
+        """The centre of answer button `index` (of four, in two columns)."""
+        size = (self.width, self.height)
+        check(size in ANSWER_CENTRES, "no worked answer layout for a %dx%d window" % size)
+        return ANSWER_CENTRES[size][index]
 
     def click(self, x, y):
         self.act("click at %d,%d" % (x, y),

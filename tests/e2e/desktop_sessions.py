@@ -17,7 +17,7 @@ import tempfile
 import time
 
 from desktop_driver import (FILE_NAME, Failure, Game, X11, Xvfb, check, check_new_row, read_rows,
-                            run_main, xdotool)
+                            run_main, with_state_lines, xdotool)
 
 # ---- the program ----------------------------------------------------------------
 
@@ -37,12 +37,21 @@ def linux_env(x, work):
     env = {k: v for k, v in os.environ.items() if not k.startswith("SDL_")}
     env.update(DISPLAY=x.display, SDL_AUDIODRIVER="dummy",
                XDG_DATA_HOME=os.path.join(work, "data"), HOME=os.path.join(work, "home"))
-    return env
+    return with_state_lines(env)
+
+
+def expect_state(game, **fields):
+    """The program's last reported state has these fields."""
+    state = game.state()
+    wrong = {k: state.get(k) for k, v in fields.items() if state.get(k) != v}
+    check(not wrong, "state %s, expected %s" % (state, fields))
 
 
 def scenario_signal(sig):
     def run(game):
         game.play(3)
+        # Two answers by key on the first option, one click on the second.
+        expect_state(game, state="playing", level=1, question=4, study=0, answers=3, session=1)
         game.proc.send_signal(sig)
         return {"rows": 1, "answers": 3}
     return run
@@ -50,6 +59,7 @@ def scenario_signal(sig):
 
 def scenario_close_request(game):
     game.play(2)
+    expect_state(game, state="playing", question=3, answers=2, session=1)
     game.x.request_close(game.window)
     return {"rows": 1, "answers": 2}
 
@@ -57,12 +67,14 @@ def scenario_close_request(game):
 def scenario_escape_then_close_in_menu(game):
     game.play(1)
     game.key("Escape")
+    expect_state(game, state="menu", answers=1, session=0)
     game.x.request_close(game.window)  # in the menu: no second row
     return {"rows": 1, "answers": 1}
 
 
 def scenario_close_on_study_screen(game):
     game.key("space")
+    expect_state(game, state="playing", level=1, study=1, answers=0, session=1)
     game.x.request_close(game.window)
     return {"rows": 1, "answers": 0}
 
@@ -88,6 +100,7 @@ def scenario_resized_window_click(game):
     game.answering = True
     game.click(left + int((x + 0.5) * scale), top + int((y + 0.5) * scale))
     game.answering = False
+    expect_state(game, state="playing", question=2, answers=1)  # the click answered
     game.proc.send_signal(signal.SIGTERM)
     return {"rows": 1, "answers": 1}
 

@@ -38,7 +38,7 @@ import time
 import zipfile
 
 from desktop_driver import (FILE_NAME, Failure, Game, X11, Xvfb, check, check_new_row, read_rows,
-                            run_main, xdotool)
+                            run_main, with_state_lines, xdotool)
 
 USER = "김순자"
 APP = "누리함"
@@ -66,6 +66,9 @@ class Wine:
         os.makedirs(home)
         self.env = {k: v for k, v in os.environ.items()
                     if not k.startswith(("WINE", "SDL_", "LC_", "LANG"))}
+        # The program reports its state (the driver waits on it); Wine hands
+        # the variable on to it.
+        self.env = with_state_lines(self.env)
         self.env.update(
             WINEPREFIX=self.prefix, WINEDEBUG="-all", DISPLAY=display, HOME=home,
             USER=USER, LOGNAME=USER, LC_ALL="C.UTF-8",

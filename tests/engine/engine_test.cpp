@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "support/game_fixture.h"
@@ -312,6 +313,107 @@ TEST_F(Engine, WheelScrollsOnlyTheGuide) {
   EXPECT_EQ(g().license_scroll_offset(), 3);
 }
 
+// The wheel's notches count up, away from the user, whatever the system's
+// scrolling direction: a flipped wheel turned "down" (y < 0) scrolls up.
+TEST_F(Engine, FlippedWheelScrollsTheGuideTheOtherWay) {
+  push_key(SDLK_i);
+  push_wheel(-5);  // down five lines
+  g().step();
+  ASSERT_EQ(g().license_scroll_offset(), 5);
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+  e.wheel.y = -2;  // flipped: up two
+  push(e);
+  g().step();
+  EXPECT_EQ(g().license_scroll_offset(), 3);
+  e.wheel.y = 4;  // flipped: down four
+  push(e);
+  g().step();
+  EXPECT_EQ(g().license_scroll_offset(), 7);
+}
+
+// Arrows move the ring only while answers are shown; a press, Space or Return
+// during the feedback answers nothing and leaves the countdown running.
+TEST_F(Engine, InputOutsideItsPhaseChangesNothing) {
+  enum class Where { menu, guide, study, feedback, level_summary };
+  struct Case {
+    const char* what;
+    Where where;
+    std::function<void(const Game&)> push_input;
+  };
+  const auto arrows = [](const Game&) {
+    for (const SDL_Keycode k : {SDLK_RIGHT, SDLK_DOWN, SDLK_LEFT, SDLK_UP, SDLK_RIGHT}) {
+      push_key(k);
+    }
+  };
+  const auto press_answer_1 = [](const Game& game) {
+    const Rect r = game.option_rects().at(1);
+    push_mouse(r.centerx(), r.centery());
+  };
+  const auto touch_answer_1 = [](const Game& game) {
+    const Rect r = game.option_rects().at(1);
+    push_finger(static_cast<float>(r.centerx() + 0.5) / 1440,
+                static_cast<float>(r.centery() + 0.5) / 900);
+  };
+  const auto confirm_keys = [](const Game&) {
+    push_key(SDLK_SPACE);
+    push_key(SDLK_RETURN);
+  };
+  const Case cases[] = {
+      {"arrows in the menu", Where::menu, arrows},
+      {"arrows on the guide", Where::guide, arrows},
+      {"arrows on the shopping list", Where::study, arrows},
+      {"arrows during the feedback", Where::feedback, arrows},
+      {"arrows on the level summary", Where::level_summary, arrows},
+      {"a click during the feedback", Where::feedback, press_answer_1},
+      {"a touch during the feedback", Where::feedback, touch_answer_1},
+      {"Space and Return during the feedback", Where::feedback, confirm_keys},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game_ = make_game(dir_.path());
+    switch (c.where) {
+      case Where::menu:
+        break;
+      case Where::guide:
+        push_key(SDLK_i);
+        g().step();
+        break;
+      case Where::study:
+        g().start_new_game();
+        break;
+      case Where::feedback:
+        g().start_new_game();
+        g().advance_study();
+        g().handle_choice(0);
+        g().step();
+        break;
+      case Where::level_summary:
+        g().start_new_game();
+        g().advance_study();
+        while (g().state() != GameState::LEVEL_COMPLETE) {
+          g().handle_choice(0);
+          skip_to_last_feedback_frame(g());
+        }
+        break;
+    }
+    const GameState state = g().state();
+    const bool study = g().level_study_active();
+    const int trials = g().total_trials();
+    const int timer = g().feedback_timer();
+    c.push_input(g());
+    g().step();
+    EXPECT_EQ(g().state(), state);
+    EXPECT_EQ(g().level_study_active(), study);
+    EXPECT_EQ(g().keyboard_focus_index(), 0);
+    EXPECT_EQ(g().total_trials(), trials);
+    if (state == GameState::FEEDBACK) {
+      EXPECT_EQ(g().feedback_timer(), timer - 1);
+    }
+  }
+}
+
 TEST_F(Engine, OutOfPhaseAndOutOfRangeAnswersCountNothing) {
   g().start_new_game();
   g().handle_choice(0);  // study screen pending
@@ -341,8 +443,12 @@ TEST_F(Engine, PressesHitButtonsByHalfOpenRectangles) {
   struct Case {
     int x, y, answered;
   };
-  const Case cases[] = {{707, 500, 0},  {708, 500, -1}, {732, 500, 1},
-                        {300, 562, -1}, {300, 586, 2},  {1440, 900, -1}};
+  // The right column's buttons end at x = 1280 (732 + 548); a press on the
+  // surface's right edge (x = 1440, where a touch at the canvas's edge maps)
+  // or its bottom-right corner lies on no button.
+  const Case cases[] = {{707, 500, 0},   {708, 500, -1}, {732, 500, 1},   {300, 562, -1},
+                        {300, 586, 2},   {1279, 499, 1}, {1280, 499, -1}, {1440, 499, -1},
+                        {1440, 900, -1}, {1006, 900, -1}};
   for (const auto& c : cases) {
     const int before = g().total_trials();
     push_mouse(c.x, c.y);
@@ -468,7 +574,12 @@ TEST(EngineContract, OptionalMembersTakeTheirDefaults) {
   EXPECT_FALSE(game->level_manager().get_current_trial().option_images.has_value());
   game->handle_choice(1);
   EXPECT_EQ(game->total_score(), 1);
+  // A frame of the feedback over a three-column question draws, and counts
+  // the feedback down by one.
   game->step();
+  EXPECT_EQ(game->state(), GameState::FEEDBACK);
+  EXPECT_EQ(game->feedback_text(), "맞았습니다.");
+  EXPECT_EQ(game->feedback_timer(), 71);
 }
 
 TEST(EngineContract, StudyTextOpensTheStudyPhase) {

@@ -160,7 +160,7 @@ TEST_F(PlayScreens, EachStateDrawsItsScreen) {
   push_key(SDLK_SPACE);
   EXPECT_EQ(frame(), Calls{"top_bar"});  // the study screen
   EXPECT_EQ(rec_->top_left, Lines{"단계 1"});
-  EXPECT_EQ(rec_->top_centre, g().language_manager().get_text("study_now"));
+  EXPECT_EQ(rec_->top_centre, std::string("누리함을 외워 보세요."));
   EXPECT_EQ(rec_->top_right, Lines{"1 / 1"});
 
   push_key(SDLK_SPACE);
@@ -320,7 +320,7 @@ TEST_F(PlayScreens, StudyPhaseShowsNoButtonsAndNoRing) {
   push_key(SDLK_SPACE);
   frame();
   ASSERT_TRUE(g().study_phase());
-  EXPECT_EQ(rec_->top_centre, g().language_manager().get_text("study_now"));
+  EXPECT_EQ(rec_->top_centre, std::string("누리함을 외워 보세요."));
   const Rect full{0, 0, 1440, 900};
   EXPECT_EQ(count_colour(COLORS.ACCENT, full), 0);
   const Rect last = g().option_rects().back();
@@ -461,7 +461,7 @@ TEST_F(PlayScreens, StudyScreenBlocksAndTheShrinkingLines) {
                                             study.lines[i], fields(49, 800, 16, 10, 1.25)}));
   }
 
-  const std::string hint = g().language_manager().get_text("study_continue");
+  const std::string hint = "다 외우셨으면 화면을 누르거나 스페이스를 누르세요.";
   EXPECT_EQ(blocks.back(),
             (WebContentBlock{160, 806, 1120, 61, hint, fields(34, 700, 16, 10, 1.25)}));
 
@@ -499,9 +499,9 @@ TEST_F(PlayScreens, StudyPhaseBlocksHaveNoAnswers) {
   start_scripted(trial_with("사과는 빨갛습니다"), {}, true);
   push_key(SDLK_SPACE);
   frame();
-  EXPECT_EQ(block_texts(),
-            (std::vector<std::string>{"목록에 있던 것은?", "사과는 빨갛습니다",
-                                      g().language_manager().get_text("study_continue")}));
+  EXPECT_EQ(block_texts(), (std::vector<std::string>{
+                               "목록에 있던 것은?", "사과는 빨갛습니다",
+                               std::string("다 외우셨으면 화면을 누르거나 스페이스를 누르세요.")}));
   const auto blocks = g().build_web_content_blocks();
   EXPECT_EQ(blocks[1], (WebContentBlock{160, 436, 1120, 107, "사과는 빨갛습니다",
                                         fields(49, 800, 16, 10, 1.25)}));

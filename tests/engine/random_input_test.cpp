@@ -8,14 +8,18 @@
 // NURIHAM_SOAK_EVENTS (default 50 million).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/input_events.h"
 #include "support/game_fixture.h"
 #include "support/session_csv.h"
 
@@ -31,11 +35,62 @@ const std::string KEY(Game::CONSTANTS.SESSION_NAME);
 // Every reading of the session clock is 1.7 s after the one before, so the
 // k-th session's row is known exactly: it started at reading 2k and ended at
 // reading 2k + 1. Sessions never overlap, so readings alternate start, finish.
+// The run's time zone is UTC (see UtcZone), so the stamps read as the base's
+// 10:00:00 plus whole seconds.
 struct SteppingClock {
   TimePoint base = std::chrono::system_clock::from_time_t(1741946400);  // 2025-03-14
   long long readings = 0;
   TimePoint at(long long reading) const { return base + std::chrono::milliseconds(1700) * reading; }
   TimePoint next() { return at(readings++); }
+};
+
+// The first rows' stamps, worked by hand: reading n is 1.7 n s after
+// 10:00:00, and a stamp cuts off the fraction (row k: readings 2k and 2k + 1).
+struct WorkedRow {
+  const char* started_at;
+  const char* ended_at;
+};
+constexpr std::array<WorkedRow, 4> WORKED_ROWS{{
+    {"2025-03-14T10:00:00", "2025-03-14T10:00:01"},  // 0.0 s, 1.7 s
+    {"2025-03-14T10:00:03", "2025-03-14T10:00:05"},  // 3.4 s, 5.1 s
+    {"2025-03-14T10:00:06", "2025-03-14T10:00:08"},  // 6.8 s, 8.5 s
+    {"2025-03-14T10:00:10", "2025-03-14T10:00:11"},  // 10.2 s, 11.9 s
+}};
+
+// The stamp of reading n for the later rows, by the test's own arithmetic in
+// integer tenths of a second and gmtime, not by the program's formatter.
+std::string utc_stamp_of_reading(long long n) {
+  const std::time_t secs = 1741946400 + (17 * n) / 10;
+  std::tm tm{};
+  gmtime_r(&secs, &tm);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return buf;
+}
+
+// Local time is UTC while the object lives, so the program's local stamps can
+// be compared with the UTC ones above whatever zone the machine is in.
+class UtcZone {
+ public:
+  UtcZone() {
+    if (const char* tz = std::getenv("TZ")) saved_ = tz;
+    ::setenv("TZ", "UTC0", 1);
+    ::tzset();
+  }
+  ~UtcZone() {
+    if (saved_) {
+      ::setenv("TZ", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+  UtcZone(const UtcZone&) = delete;
+  UtcZone& operator=(const UtcZone&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
 };
 
 // Reads rows as they are appended, checking each one as it arrives.
@@ -77,6 +132,17 @@ struct RunStats {
   long long completed = 0;
   int deepest_level = 0;
   double seconds = 0;
+  // What the input reached, seen in the game before and after each input
+  // the events turned into.
+  std::array<long long, GAME_STATES.size()> inputs_in_state{};
+  long long pointer_answers = 0;  // a press counted an answer
+  long long key_answers = 0;      // Space or Return counted an answer
+  long long focus_moves = 0;      // an arrow moved the ring
+  long long guide_opens = 0;      // I opened the guide
+  long long guide_scrolls = 0;    // the wheel moved the guide
+  long long escapes = 0;          // Escape left play or the guide for the menu
+  long long closes = 0;           // a window close ended the loop
+  long long stopped_rows = 0;
 };
 
 class RandomPlayer {
@@ -112,10 +178,14 @@ class RandomPlayer {
 
   // A new game object: the play style changes with it.
   void new_style() {
-    // Most games are played steadily enough to get far; some are chaotic.
-    calm_ = pick(3) != 0;
-    quit_odds_ = calm_ ? 5'000'000 : 3000;
-    escape_odds_ = calm_ ? 3'000'000 : 60;
+    // The first game wanders: short, in and out of play and the guide (a
+    // steady game can take the whole run, and would never see the guide).
+    // After it most games are played steadily enough to get far; some are
+    // chaotic.
+    wandering_ = stats.games == 1;
+    calm_ = !wandering_ && pick(3) != 0;
+    quit_odds_ = wandering_ ? 20'000 : calm_ ? 5'000'000 : 3000;
+    escape_odds_ = wandering_ ? 8 : calm_ ? 3'000'000 : 60;
   }
 
   std::unique_ptr<Game> make_game() {
@@ -132,9 +202,18 @@ class RandomPlayer {
   // One frame: events and update, and the drawing only sometimes. Software
   // drawing of a full frame costs far more than its events, and most frames
   // are the feedback countdown's: every frame whose state differs from the
-  // last one drawn is drawn, and one in four of the rest.
+  // last one drawn is drawn, and one in four of the rest. The events are
+  // handled as the frame loop's handle_events does (the whole batch from the
+  // queue, one input at a time, up to a window close), so that what each
+  // input did can be seen.
   bool frame(Game& g) {
-    const bool running = g.handle_events();
+    bool running = true;
+    for (const Input& input : read_input_batch(g.canvas().viewport(), no_page_metrics)) {
+      const Snapshot before = snapshot(g);
+      running = g.handle_input(input);
+      note_reached(input.kind, before, g, running);
+      if (!running) break;
+    }
     g.update();
     if (drawn_ != g.state() || pick(4) == 0) {
       g.draw();
@@ -213,9 +292,15 @@ class RandomPlayer {
     if (const auto fault = session_row_fault(row, KEY))
       FAIL() << "row " << stats.rows << ": " << *fault;
     const long long k = stats.rows++;
-    ASSERT_EQ(row[2], iso_local_seconds(clock.at(2 * k))) << "row " << k << " out of order";
-    ASSERT_EQ(row[3], iso_local_seconds(clock.at(2 * k + 1))) << "row " << k;
-    ASSERT_EQ(row[4], "1");
+    if (k < static_cast<long long>(WORKED_ROWS.size())) {
+      ASSERT_EQ(row[2], WORKED_ROWS[k].started_at) << "row " << k << " out of order";
+      ASSERT_EQ(row[3], WORKED_ROWS[k].ended_at) << "row " << k;
+    } else {
+      ASSERT_EQ(row[2], utc_stamp_of_reading(2 * k)) << "row " << k << " out of order";
+      ASSERT_EQ(row[3], utc_stamp_of_reading(2 * k + 1)) << "row " << k;
+    }
+    ASSERT_EQ(row[4], "1");  // 1.7 s, cut to whole seconds
+    if (row[1] == "stopped") ++stats.stopped_rows;
     const long long right = column(row, "correct_actions");
     const long long wrong = column(row, "wrong_actions");
     ASSERT_EQ(column(row, "score"), right);
@@ -228,6 +313,50 @@ class RandomPlayer {
       ASSERT_LE(right + wrong, 180);
     }
   }
+
+  struct Snapshot {
+    GameState state = GameState::MENU;
+    int trials = 0;
+    int focus = 0;
+    int scroll = 0;
+  };
+  static Snapshot snapshot(const Game& g) {
+    return {g.state(), g.total_trials(), g.keyboard_focus_index(), g.license_scroll_offset()};
+  }
+
+  void note_reached(Input::Kind kind, const Snapshot& before, const Game& g, bool running) {
+    ++stats.inputs_in_state[static_cast<std::size_t>(g.state())];
+    const bool answered = g.total_trials() == before.trials + 1;
+    switch (kind) {
+      case Input::Kind::press:
+        if (answered) ++stats.pointer_answers;
+        break;
+      case Input::Kind::confirm:
+        if (answered) ++stats.key_answers;
+        break;
+      case Input::Kind::move:
+        if (g.keyboard_focus_index() != before.focus) ++stats.focus_moves;
+        break;
+      case Input::Kind::guide:
+        if (before.state != GameState::LICENSE && g.state() == GameState::LICENSE) {
+          ++stats.guide_opens;
+        }
+        break;
+      case Input::Kind::wheel:
+        if (g.license_scroll_offset() != before.scroll) ++stats.guide_scrolls;
+        break;
+      case Input::Kind::back:
+        if (before.state != GameState::MENU && g.state() == GameState::MENU) ++stats.escapes;
+        break;
+      case Input::Kind::quit:
+        if (!running) ++stats.closes;
+        break;
+      case Input::Kind::redraw:
+        break;
+    }
+  }
+
+  static std::optional<CanvasMetrics> no_page_metrics() { return std::nullopt; }
 
   void push_one(const Game& g) {
     const int w = g.settings().SCREEN_WIDTH;
@@ -243,6 +372,8 @@ class RandomPlayer {
       SDL_Keycode key = pick(10) < 6 ? play[pick(2)] : other[pick(std::size(other))];
       if (pick(escape_odds_) == 0) key = SDLK_ESCAPE;
       if (calm_ && key == SDLK_i && g.state() == GameState::MENU) key = SDLK_SPACE;
+      // The wandering game opens the guide often, so the wheel finds it open.
+      if (wandering_ && key != SDLK_ESCAPE && pick(3) == 0) key = SDLK_i;
       SDL_Event e{};
       e.type = pick(8) == 0 ? SDL_KEYUP : SDL_KEYDOWN;
       e.key.state = e.type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
@@ -278,6 +409,7 @@ class RandomPlayer {
   fs::path log_dir_;
   RowFollower rows_;
   bool calm_ = true;
+  bool wandering_ = false;
   int quit_odds_ = 1;
   int escape_odds_ = 1;
   long long readings_seen_ = 0;
@@ -313,6 +445,7 @@ class MemoryTempDir {
 };
 
 RunStats run_random_input(std::uint64_t seed, long long target_events) {
+  const UtcZone utc;
   MemoryTempDir tmp;
   RandomPlayer player(seed, tmp.path() / "session_logs");
   const auto t0 = std::chrono::steady_clock::now();
@@ -343,8 +476,11 @@ RunStats run_random_input(std::uint64_t seed, long long target_events) {
 void report(const RunStats& s) {
   std::cout << "random input: " << s.events << " events in " << s.frames << " frames (" << s.drawn
             << " drawn), " << s.games << " game objects, " << s.rows << " rows (" << s.completed
-            << " completed), deepest level " << s.deepest_level << ", " << s.seconds << " s, "
-            << static_cast<long long>(s.events / s.seconds) << " events/s\n";
+            << " completed), deepest level " << s.deepest_level << "; answers by pointer "
+            << s.pointer_answers << ", by key " << s.key_answers << ", focus moves "
+            << s.focus_moves << ", guide opened " << s.guide_opens << ", scrolled "
+            << s.guide_scrolls << ", escapes " << s.escapes << ", closes " << s.closes << "; "
+            << s.seconds << " s, " << static_cast<long long>(s.events / s.seconds) << " events/s\n";
   ::testing::Test::RecordProperty("events_per_second",
                                   std::to_string(static_cast<long long>(s.events / s.seconds)));
 }
@@ -359,10 +495,20 @@ TEST(RandomInput, AMillionEventsKeepTheGameSoundAndEverySessionRecorded) {
                                       env_count("NURIHAM_RANDOM_EVENTS", 1'000'000));
   if (HasFailure()) return;
   report(s);
-  EXPECT_GE(s.events, 1'000'000);
-  // The run has to reach the states worth checking, not only the menu.
-  EXPECT_GT(s.rows, 10);
-  EXPECT_GT(s.games, 1);
+  // The run has to reach the states worth checking, not only the menu, and
+  // every kind of input has to have done its work somewhere in it.
+  for (const auto& entry : GAME_STATES) {
+    if (entry.state == GameState::GAME_COMPLETE) continue;  // 180 answers: the soak run's
+    EXPECT_GT(s.inputs_in_state[static_cast<std::size_t>(entry.state)], 0) << entry.value;
+  }
+  EXPECT_GT(s.pointer_answers, 0);
+  EXPECT_GT(s.key_answers, 0);
+  EXPECT_GT(s.focus_moves, 0);
+  EXPECT_GT(s.guide_opens, 0);
+  EXPECT_GT(s.guide_scrolls, 0);
+  EXPECT_GT(s.escapes, 0);
+  EXPECT_GT(s.closes, 0);
+  EXPECT_GT(s.stopped_rows, 10);  // sessions finished by Escape and window closes
   EXPECT_GE(s.deepest_level, 3);
 }
 
@@ -373,7 +519,7 @@ TEST(RandomInput, DISABLED_Soak) {
       run_random_input(env_count("NURIHAM_RANDOM_SEED", std::random_device{}()), events);
   if (HasFailure()) return;
   report(s);
-  EXPECT_GE(s.events, events);
+  EXPECT_GT(s.inputs_in_state[static_cast<std::size_t>(GameState::GAME_COMPLETE)], 0);
   EXPECT_GT(s.completed, 0);
 }
 

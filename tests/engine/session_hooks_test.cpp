@@ -166,7 +166,7 @@ TEST_F(SessionHooks, EscapeDuringFeedbackCountsTheAnswersGivenSoFar) {
 
 TEST_F(SessionHooks, WindowCloseOnALevelSummaryWritesAStoppedRow) {
   start_game();
-  const auto [right, wrong] = play_level([](int n) { return n == 1; });
+  play_level([](int n) { return n == 1; });  // the second answer wrong
   ASSERT_EQ(g().state(), GameState::LEVEL_COMPLETE);
   EXPECT_TRUE(g().session_active()) << "a summary leaves the session running";
   EXPECT_TRUE(rows().empty());
@@ -175,9 +175,10 @@ TEST_F(SessionHooks, WindowCloseOnALevelSummaryWritesAStoppedRow) {
   const auto r = rows();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0][1], "stopped");
-  EXPECT_EQ(column(r[0], "correct_actions"), right);
-  EXPECT_EQ(column(r[0], "wrong_actions"), wrong);
-  EXPECT_EQ(wrong, 1);
+  // Level 1 asks its three words twice: six answers, one of them wrong.
+  EXPECT_EQ(column(r[0], "correct_actions"), 5);
+  EXPECT_EQ(column(r[0], "wrong_actions"), 1);
+  EXPECT_EQ(column(r[0], "score"), 5);
 }
 
 TEST_F(SessionHooks, WindowCloseInTheMenuOrGuideWritesNothing) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/pointer.h"
 
 namespace nuriham {
@@ -56,6 +58,52 @@ TEST_F(PointerMapping, MappingNeedsAUsableSize) {
       map_web_client_to_screen(view_, 460, 275, [] { return std::optional<CanvasMetrics>(); }));
   // Off the browser there is no page.
   EXPECT_FALSE(get_web_canvas_metrics());
+}
+
+// Metrics a broken page could publish. Only a missing (null) or zero size
+// turns the mapping off; anything else is mapped by the same rule, clamped to
+// the canvas, so the position always lies on the surface or on its far edge
+// (x = 1440, y = 900: one past the last pixel, on no answer button).
+TEST_F(PointerMapping, OddMetricsStayOnTheSurface) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    CanvasMetrics m;
+    double cx, cy;
+    ScreenPos expected;
+  };
+  const CanvasMetrics base = half_size();
+  CanvasMetrics negative = base, infinite = base, no_left = base, no_top = base, neither = base;
+  negative.width = -720;
+  infinite.width = inf;
+  no_left.left.reset();
+  no_top.top.reset();
+  neither.left.reset();
+  neither.top.reset();
+  const Case cases[] = {
+      // (460 - 100) / -720 = -0.5, clamped to 0.
+      {"negative width, right of left", negative, 460, 275, {0, 450}},
+      // (10 - 100) / -720 = 0.125, so 0.125 * 1440: mirrored, but on the surface.
+      {"negative width, left of left", negative, 10, 275, {180, 450}},
+      // 360 / inf = 0.
+      {"infinite width", infinite, 460, 275, {0, 450}},
+      // inf / 720 = inf, clamped to 1.
+      {"infinite client x", base, inf, 275, {1440, 450}},
+      // inf / inf is not a number; the clamp gives 1.
+      {"infinite width and client x", infinite, inf, 275, {1440, 450}},
+      // A missing edge counts as 0: 360 / 720 = 0.5, 225 / 450 = 0.5.
+      {"missing left", no_left, 360, 275, {720, 450}},
+      {"missing top", no_top, 460, 225, {720, 450}},
+      {"both missing", neither, 0, 0, {0, 0}},
+      // On the bottom-right corner: (W, H).
+      {"bottom-right corner", base, 820, 500, {1440, 900}},
+  };
+  for (const auto& c : cases) {
+    const auto pos = map_web_client_to_screen(view_, c.cx, c.cy, metrics(c.m));
+    ASSERT_TRUE(pos) << c.what;
+    EXPECT_EQ(*pos, c.expected) << c.what;
+    EXPECT_TRUE(pos->x >= 0 && pos->x <= 1440 && pos->y >= 0 && pos->y <= 900) << c.what;
+  }
 }
 
 TEST_F(PointerMapping, MousePressKeepsItsOwnPosition) {

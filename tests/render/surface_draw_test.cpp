@@ -87,6 +87,66 @@ TEST(SurfaceDraw, LayerBlendsOneColourOverEveryPixel) {
   }
 }
 
+// Blends worked by hand, straight "over" rounded to the nearest value:
+// (colour * alpha + beneath * (255 - alpha)) / 255. The fractions are chosen
+// so that cutting off instead of rounding, or dividing by 256, shows.
+struct WorkedBlend {
+  Color colour;
+  int alpha;
+  Color beneath;
+  Color want;
+};
+constexpr WorkedBlend WORKED_BLENDS[] = {
+    // 255*222/255 = 222 exactly, in every channel.
+    {{255, 255, 255}, 222, {0, 0, 0}, {222, 222, 222}},
+    // The summaries' veil over the background (247, 251, 246):
+    // (56610 + 247*33) / 255 = 64761 / 255 = 253.96 -> 254 (cut off: 253)
+    // (56610 + 251*33) / 255 = 64893 / 255 = 254.48 -> 254
+    // (56610 + 246*33) / 255 = 64728 / 255 = 253.84 -> 254 (cut off: 253)
+    {{255, 255, 255}, 222, {247, 251, 246}, {254, 254, 254}},
+    // The wrong answer's red half over white:
+    // (215*128 + 255*127) / 255 = 59905 / 255 = 234.92 -> 235
+    // (95*128 + 255*127) / 255 = 44545 / 255 = 174.69 -> 175
+    {{215, 95, 95}, 128, {255, 255, 255}, {235, 175, 175}},
+    // Text's dark grey-green at a quarter over white:
+    // (50*64 + 255*191) / 255 = 51905 / 255 = 203.55 -> 204
+    // (56*64 + 255*191) / 255 = 52289 / 255 = 205.05 -> 205
+    // (52*64 + 255*191) / 255 = 52033 / 255 = 204.05 -> 204
+    {{50, 56, 52}, 64, {255, 255, 255}, {204, 205, 204}},
+    // Nearly opaque green over black: 73*254/255 = 72.71 -> 73,
+    // 171*254/255 = 170.33 -> 170, 112*254/255 = 111.56 -> 112.
+    {{73, 171, 112}, 254, {0, 0, 0}, {73, 170, 112}},
+    // Nearly transparent white over black: 255/255 = 1.
+    {{255, 255, 255}, 1, {0, 0, 0}, {1, 1, 1}},
+};
+
+// The worked blends through every blending path the drawing has (a pixel, a
+// layer, an image blit), on the window's usual format and one with alpha; and
+// the tests' own blended() against the same figures.
+TEST(SurfaceDraw, BlendsMatchValuesWorkedByHand) {
+  for (const WorkedBlend& c : WORKED_BLENDS) {
+    SCOPED_TRACE(::testing::Message() << c.colour << " at " << c.alpha << " over " << c.beneath);
+    EXPECT_EQ(blended(c.colour, c.alpha, c.beneath), c.want) << "the tests' helper";
+    for (const Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888}) {
+      SurfacePtr dst(SDL_CreateRGBSurfaceWithFormat(0, 8, 1, 32, format));
+      SDL_FillRect(dst.get(), nullptr,
+                   SDL_MapRGBA(dst->format, c.beneath.r, c.beneath.g, c.beneath.b, 255));
+      blend_pixel(dst.get(), 0, 0, c.colour, c.alpha);
+      blend_layer(dst.get(), Rect{2, 0, 3, 1},
+                  ColorRGBA{c.colour.r, c.colour.g, c.colour.b, static_cast<Uint8>(c.alpha)});
+      SurfacePtr src(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888));
+      SDL_FillRect(src.get(), nullptr,
+                   SDL_MapRGBA(src->format, c.colour.r, c.colour.g, c.colour.b,
+                               static_cast<Uint8>(c.alpha)));
+      blit_alpha(src.get(), dst.get(), 6, 0);
+      EXPECT_EQ(pixel_at(dst.get(), 0, 0), c.want) << "blend_pixel, format " << format;
+      EXPECT_EQ(pixel_at(dst.get(), 3, 0), c.want) << "blend_layer, format " << format;
+      EXPECT_EQ(pixel_at(dst.get(), 6, 0), c.want) << "blit_alpha, format " << format;
+      EXPECT_EQ(pixel_at(dst.get(), 1, 0), c.beneath) << "untouched, format " << format;
+    }
+  }
+}
+
 TEST(SurfaceDraw, FillLeavesTheKeptRectangleAndClips) {
   SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGB888));
   SDL_FillRect(s.get(), nullptr, 0);

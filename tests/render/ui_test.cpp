@@ -325,12 +325,13 @@ TEST_F(Renderer, SummaryVeilShowsWhatLiesBeneathThroughWhiteAt222) {
   SDL_Rect dark{100, 100, 50, 50};
   SDL_FillRect(s(), &dark, SDL_MapRGB(s()->format, 0, 0, 0));
   ui->draw_level_complete({"이번 단계 점수 5 / 6"}, false);
-  const Color over_background = blended(COLORS.WHITE, 222, kBackground);
-  const Color over_black = blended(COLORS.WHITE, 222, Color{0, 0, 0});
-  EXPECT_LE(channel_distance(pixel_at(s(), 5, 5), over_background), 1);
-  EXPECT_LE(channel_distance(pixel_at(s(), 1435, 895), over_background), 1);
-  EXPECT_LE(channel_distance(pixel_at(s(), 120, 120), over_black), 1);
-  EXPECT_EQ(over_black, (Color{222, 222, 222}));
+  // White at 222 over the background (247, 251, 246) and over black, worked
+  // by hand in surface_draw_test.cpp: (254, 254, 254) and (222, 222, 222).
+  const Color over_background{254, 254, 254};
+  const Color over_black{222, 222, 222};
+  EXPECT_EQ(pixel_at(s(), 5, 5), over_background);
+  EXPECT_EQ(pixel_at(s(), 1435, 895), over_background);
+  EXPECT_EQ(pixel_at(s(), 120, 120), over_black);
 }
 
 TEST_F(Renderer, SummaryTextsSitAtTheirCentreLines) {

@@ -30,14 +30,18 @@ class TestPage : public PageUi {
   int consume_calls = 0;
   bool throw_on_consume = false;
   bool throw_on_focus = false;
-  int set_state_failures = 0;  // this many next calls throw
+  bool throw_on_present = false;  // looking the page object up fails
+  int set_state_failures = 0;     // this many next calls throw
   // Checked at each setState: the bridge's cache as the page is called.
   const BrowserOverlayBridge* bridge = nullptr;
   std::vector<std::optional<std::string>> cache_at_call;
 
   void push(std::string word) { actions.push_back({PageValue::Kind::string, std::move(word)}); }
 
-  bool present() override { return here; }
+  bool present() override {
+    if (throw_on_present) throw std::runtime_error("window.__halvoGameUi");
+    return here;
+  }
   void focus_canvas() override {
     ++focus_calls;
     if (throw_on_focus) throw std::runtime_error("focus");

@@ -43,6 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ConsumeCase{"start", {K::string, "start"}, "start"},
                       ConsumeCase{"true", {K::boolean, "true"}, "true"},
                       ConsumeCase{"number", {K::number, "7"}, "7"},
+                      // Not zero, so not "nothing": its text form, which no
+                      // state honours (the overlay's tests check that).
+                      ConsumeCase{"nan", {K::number, "NaN"}, "NaN"},
                       ConsumeCase{"string_zero", {K::string, "0"}, "0"},
                       ConsumeCase{"object", {K::other, "[object Object]"}, "[object Object]"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -69,6 +72,28 @@ TEST(Bridge, NoPageObjectMeansNoCallsAndNoAction) {
   EXPECT_TRUE(page->states.empty());
 }
 
+// A failure while looking the page object up (a throwing getter on window,
+// say) counts as no page: no call reaches the page and nothing is cached.
+TEST(Bridge, ALookupThatThrowsCountsAsNoPage) {
+  auto page = std::make_shared<TestPage>();
+  page->push("start");
+  page->throw_on_present = true;
+  BrowserOverlayBridge bridge(true, page);
+  EXPECT_NO_THROW(bridge.focus());
+  EXPECT_EQ(bridge.consume_action(), std::nullopt);
+  EXPECT_NO_THROW(bridge.sync(JsonObject{{"n", 1}}));
+  EXPECT_EQ(page->focus_calls, 0);
+  EXPECT_EQ(page->consume_calls, 0);
+  EXPECT_TRUE(page->states.empty());
+  EXPECT_FALSE(bridge.cache().has_value());
+
+  // The next lookup that works finds the page, with the word still pending.
+  page->throw_on_present = false;
+  EXPECT_EQ(bridge.consume_action(), "start");
+  bridge.sync(JsonObject{{"n", 1}});
+  EXPECT_EQ(page->states, std::vector<std::string>{R"({"n": 1})"});
+}
+
 TEST(Bridge, PageFailuresAreAbsorbed) {
   auto page = std::make_shared<TestPage>();
   page->push("start");
@@ -76,6 +101,7 @@ TEST(Bridge, PageFailuresAreAbsorbed) {
   page->throw_on_focus = true;
   BrowserOverlayBridge bridge(true, page);
   EXPECT_NO_THROW(bridge.focus());
+  EXPECT_EQ(page->focus_calls, 1);  // the page was called, and its failure absorbed
   EXPECT_EQ(bridge.consume_action(), std::nullopt);
   page->throw_on_consume = false;
   EXPECT_EQ(bridge.consume_action(), "start");
