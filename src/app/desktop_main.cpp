@@ -7,9 +7,13 @@
 #include "game/game.h"
 #include "platform/console.h"
 #include "platform/display.h"
+#include "platform/stop_signals.h"
 
 int main(int, char**) {
   using namespace nuriham;
+  // Before SDL starts, which leaves handlers it finds in place: every stop
+  // signal then ends the game as closing its window does.
+  install_stop_signals();
   // The platform set-up comes first: on Windows it declares the process
   // DPI-aware, so the desktop size read next is in physical pixels, the
   // pixels the window is then opened in.

@@ -1,11 +1,13 @@
 #include "app/entry.h"
 
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "core/language.h"
 #include "core/platform_id.h"
 #include "engine/choice_engine.h"
+#include "platform/display.h"
 #include "platform/sdl_runtime.h"
 
 namespace nuriham {
@@ -54,7 +56,12 @@ void run_desktop(const MakeGame& make_game, std::ostream& errors) noexcept {
   std::string_view failed = "누리함을 시작하지 못했습니다";
   try {
     const SdlRuntime sdl;
+    // Without a display the game would run unseen until killed.
+    if (const auto why = unreachable_display()) throw std::runtime_error(*why);
     const std::unique_ptr<ChoiceGame> game = make_game();
+    // Sessions of earlier runs that were killed or crashed get their rows
+    // before a new one can start.
+    game->session_records().recover(game->session_logger());
     const StopSessionOnExit stopped(*game);
     failed = "누리함이 오류로 멈췄습니다";
     game->run();

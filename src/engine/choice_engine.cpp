@@ -15,7 +15,7 @@ ChoiceGame::ChoiceGame(ClassConstants constants, std::unique_ptr<LevelManagerCon
       level_manager_(std::move(lm)),
       session_logger_(std::string(constants_.SESSION_NAME), options_.log_dir,
                       options_.session_clock),
-      session_records_(options_.session_fallback_dir) {
+      session_records_(options_.session_fallback_dirs, options_.session_journal) {
   // Without it SDL would open a window by itself, but no font would open.
   if (!SdlRuntime::running()) throw std::logic_error("no SdlRuntime: SDL is not running");
   const Uint32 flags = presentation_.resizable_window ? SDL_WINDOW_RESIZABLE : 0;
@@ -138,6 +138,9 @@ void ChoiceGame::handle_choice(int option_index) {
   if (state_ != GameState::PLAYING || study_phase_ || level_study_active()) return;
   if (option_index < 0 || option_index >= static_cast<int>(option_rects_.size())) return;
   const bool correct = level_manager_->check_answer(option_index);
+  // The level is cleared once its last question has an answer.
+  const LevelInfo level = level_manager_->get_level_info();
+  if (level.question >= level.total_questions) session_logger_.increment("levels_cleared");
   ++total_trials_;
   if (correct) {
     ++total_score_;
@@ -148,6 +151,10 @@ void ChoiceGame::handle_choice(int option_index) {
     set_feedback("wrong", COLORS.ERROR);
   }
   session_logger_.set_metric("score", total_score_);
+  if (session_active_) {
+    session_records_.note_answer(
+        session_logger_, options_.answer_clock ? options_.answer_clock() : session_logger_.now());
+  }
   pending_advance_ = true;
   state_ = GameState::FEEDBACK;
 }

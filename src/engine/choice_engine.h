@@ -56,7 +56,13 @@ struct EngineOptions {
   bool pace_frames = true;
   std::optional<std::filesystem::path> log_dir;
   SessionLogger::Clock session_clock;
-  SessionRecords::DirProvider session_fallback_dir = user_session_log_dir;
+  // The time of each answer in the session's journal; the session clock
+  // when not set.
+  SessionLogger::Clock answer_clock;
+  SessionRecords::DirsProvider session_fallback_dirs = user_session_log_dirs;
+  // The browser keeps its journal in the page's own store.
+  SessionJournal::Mode session_journal =
+      IS_WEB_PLATFORM ? SessionJournal::Mode::off : SessionJournal::Mode::background;
   CanvasMetricsProvider canvas_metrics = get_web_canvas_metrics;
 };
 
@@ -149,6 +155,8 @@ class ChoiceGame {
   int total_trials() const { return total_trials_; }
   bool session_active() const { return session_active_; }
   const SessionLogger& session_logger() const { return session_logger_; }
+  const SessionRecords& session_records() const { return session_records_; }
+  SessionRecords& session_records() { return session_records_; }
   const LevelManagerContract& level_manager() const { return *level_manager_; }
   const LanguageManager& language_manager() const { return language_manager_; }
   const Settings& settings() const { return options_.settings; }

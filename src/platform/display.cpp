@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <string_view>
 
 #include "core/platform_id.h"
 
@@ -40,6 +42,42 @@ ScreenSize get_optimal_screen_size() {
     return {1440, 900};
   }
   return window_size_for_desktop(mode.w, mode.h);
+}
+
+namespace {
+
+// Whether SDL_VIDEODRIVER (one name, or a comma-separated list) names `driver`.
+bool driver_requested(std::string_view driver) {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked == nullptr) return false;
+  std::string_view list(asked);
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    const std::string_view name = list.substr(0, comma);
+    if (name.size() == driver.size()) {
+      bool same = true;
+      for (std::size_t i = 0; i < name.size(); ++i) {
+        same = same && std::tolower(static_cast<unsigned char>(name[i])) == driver[i];
+      }
+      if (same) return true;
+    }
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> unreachable_display() {
+  if (IS_WEB_PLATFORM) return std::nullopt;
+  const char* current = SDL_GetCurrentVideoDriver();
+  if (current == nullptr) return std::string("no video driver is running");
+  const std::string_view driver(current);
+  if ((driver == "offscreen" || driver == "dummy") && !driver_requested(driver)) {
+    return "no display can be reached (SDL fell back to its " + std::string(driver) + " driver)";
+  }
+  return std::nullopt;
 }
 
 const Settings& load_settings() {

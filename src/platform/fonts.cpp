@@ -16,6 +16,7 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+#include "platform/builtin_face.h"
 #include "platform/utf8_paths.h"
 
 namespace nuriham {
@@ -152,8 +153,12 @@ std::optional<SystemFontFace> find_font_in_dirs(std::string_view family,
   return std::nullopt;
 }
 
-fs::path default_font_path(const fs::path& base) {
-  return get_resource_path(fs::path("assets") / "fonts" / "default" / "NanumGothic.ttf", base);
+TtfFontPtr open_builtin_face(int size) {
+  const std::span<const unsigned char> face = builtin_face();
+  if (face.empty()) return nullptr;
+  SDL_RWops* bytes = SDL_RWFromConstMem(face.data(), static_cast<int>(face.size()));
+  if (bytes == nullptr) return nullptr;
+  return TtfFontPtr(TTF_OpenFontRW(bytes, /*freesrc=*/1, size));
 }
 
 LoadedFont load_ui_font_traced(int size, const fs::path& base, std::string_view system_family) {
@@ -166,9 +171,7 @@ LoadedFont load_ui_font_traced(int size, const fs::path& base, std::string_view 
       return {Font(std::move(face), size), FontRoute::system};
     }
   }
-  if (auto face = open_face(default_font_path(base), size, 0)) {
-    return {Font(std::move(face), size), FontRoute::builtin};
-  }
+  if (auto face = open_builtin_face(size)) return {Font(std::move(face), size), FontRoute::builtin};
   return {};
 }
 

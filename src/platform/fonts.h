@@ -67,8 +67,9 @@ std::vector<std::filesystem::path> system_font_dirs();
 // AppleGothic) in the first of `dirs` that holds it.
 std::optional<SystemFontFace> find_font_in_dirs(std::string_view family,
                                                 const std::vector<std::filesystem::path>& dirs);
-// The face shipped with the program, used when nothing else can be opened.
-std::filesystem::path default_font_path(const std::filesystem::path& base = resource_dir());
+// The face built into the program (platform/builtin_face.h) at `size`, used
+// when nothing else can be opened; no face only in a build without it.
+TtfFontPtr open_builtin_face(int size);
 
 // Which of the routes of load_ui_font produced a font.
 enum class FontRoute { file, system, builtin, none };
@@ -79,7 +80,7 @@ struct LoadedFont {
 LoadedFont load_ui_font_traced(int size, const std::filesystem::path& base,
                                std::string_view system_family);
 // A font of the given size that can show Korean: a font file of the game,
-// else the installed system family, else the built-in face. Needs SDL_ttf
+// else the installed system family, else the face built into the program. Needs SDL_ttf
 // started (SdlRuntime); without it every route fails and the font is invalid.
 Font load_ui_font(int size, const std::filesystem::path& base = resource_dir());
 

@@ -1,5 +1,7 @@
 #include "platform/input_events.h"
 
+#include "platform/stop_signals.h"
+
 namespace nuriham {
 
 namespace {
@@ -93,8 +95,10 @@ std::vector<Input> read_input_batch(const Viewport& view, const CanvasMetricsPro
     const std::optional<Input> input = translate_event(event, view, metrics);
     if (!input) continue;
     inputs.push_back(*input);
-    if (input->kind == Input::Kind::quit) break;
+    if (input->kind == Input::Kind::quit) return inputs;
   }
+  // A stop signal ends the program as closing the window does.
+  if (stop_requested()) inputs.push_back(Input::of(Input::Kind::quit));
   return inputs;
 }
 

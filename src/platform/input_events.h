@@ -29,7 +29,8 @@ std::optional<Input> translate_event(const SDL_Event& event, const Viewport& vie
 
 // Takes every pending event from SDL's queue at once and returns the inputs
 // among them in queue order. Closing the window ends the batch: the quit is
-// the last input, and the events after it are dropped with it.
+// the last input, and the events after it are dropped with it. A stop
+// signal (platform/stop_signals.h) counts as closing the window.
 std::vector<Input> read_input_batch(const Viewport& view,
                                     const CanvasMetricsProvider& metrics = get_web_canvas_metrics);
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace nuriham {
 
@@ -22,5 +24,11 @@ const ResourceLocation& resource_location();
 const std::filesystem::path& resource_dir();
 std::filesystem::path get_resource_path(const std::filesystem::path& relative_path,
                                         const std::filesystem::path& base = resource_dir());
+
+// The per-user data folders for `app`, most preferred first; none of them is
+// created here. Linux and other POSIX systems: $XDG_DATA_HOME/app (when
+// set to an absolute path), then ~/.local/share/app. Windows: the roaming
+// and the local application data folders. macOS: SDL's preference folder.
+std::vector<std::filesystem::path> user_data_dirs(const std::string& app);
 
 }  // namespace nuriham

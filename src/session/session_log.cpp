@@ -137,26 +137,48 @@ void SessionLogger::set_metadata(const std::string& key, const std::string& valu
   metadata.emplace_back(key, value);
 }
 
-std::string SessionLogger::make_row(const std::string& status, TimePoint ended_at) const {
-  const TimePoint started = started_at.value_or(ended_at);
-  const double duration = std::chrono::duration<double>(ended_at - started).count();
-  std::string language = "ko";
+std::optional<SessionSnapshot> SessionLogger::snapshot(TimePoint last_answer_at) const {
+  if (!active || !started_at) return std::nullopt;
+  SessionSnapshot s;
+  s.game_key = game_key;
   for (const auto& [k, v] : metadata) {
-    if (k == "language") language = v;
+    if (k == "language") s.language = v;
   }
-  std::string row = csv_field(game_key) + "," + csv_field(status) + "," +
-                    iso_local_seconds(started) + "," + iso_local_seconds(ended_at) + "," +
-                    std::to_string(static_cast<long long>(duration)) + "," + csv_field(language);
-  for (const char* name : METRIC_NAMES) row += "," + std::to_string(metric_or_zero(metrics, name));
+  s.started_at = *started_at;
+  s.last_answer_at = last_answer_at;
+  for (const char* name : METRIC_NAMES) s.metrics.emplace_back(name, metric_or_zero(metrics, name));
+  return s;
+}
+
+std::string SessionLogger::make_row(const std::string& status, TimePoint ended_at) const {
+  SessionSnapshot s = snapshot(ended_at).value_or(SessionSnapshot{});
+  if (!active || !started_at) {
+    // Idle: a row of defaults, started and ended at `ended_at`.
+    s.game_key = game_key;
+    s.started_at = s.last_answer_at = ended_at;
+    for (const char* name : METRIC_NAMES) s.metrics.emplace_back(name, 0);
+  }
+  return make_session_row(s, status, ended_at);
+}
+
+std::string make_session_row(const SessionSnapshot& s, const std::string& status,
+                             SessionLogger::TimePoint ended_at) {
+  const double duration = std::chrono::duration<double>(ended_at - s.started_at).count();
+  std::string row = csv_field(s.game_key) + "," + csv_field(status) + "," +
+                    iso_local_seconds(s.started_at) + "," + iso_local_seconds(ended_at) + "," +
+                    std::to_string(static_cast<long long>(duration)) + "," + csv_field(s.language);
+  for (const char* name : METRIC_NAMES) row += "," + std::to_string(s.metric(name));
   return row + "\r\n";
 }
 
 void SessionLogger::append_rows(const fs::path& path, const std::string& rows) {
-  // Only the write that creates the file carries the header; when two
-  // processes race to create it, the loser appends its rows to the winner's.
-  // A file that keeps vanishing between the two steps is given up on.
+  // The write that creates the file carries the header, and so does the
+  // first write to a file left empty (a header-less file would hand its
+  // first row to every reader as the column names); when two processes race
+  // to create it, the loser appends its rows to the winner's. A file that
+  // keeps vanishing between the two steps is given up on.
   for (int attempt = 0; attempt < 4; ++attempt) {
-    if (append_to_existing(path, rows)) return;
+    if (append_to_existing(path, rows, HEADER)) return;
     if (create_complete(path, HEADER + rows)) return;
   }
   throw std::system_error(ENOENT, std::generic_category(),

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "session/session_snapshot.h"
 
 namespace nuriham {
 
@@ -54,13 +55,17 @@ class SessionLogger {
   TimePoint now() const;
   // The CSV line (CR LF included) of the session under way, ended at `ended_at`.
   std::string make_row(const std::string& status, TimePoint ended_at) const;
+  // The session under way with its last answer at `last_answer_at`; no value
+  // when no session is under way.
+  std::optional<SessionSnapshot> snapshot(TimePoint last_answer_at) const;
 
   std::string file_name() const;
   std::filesystem::path file_path() const;
 
   // Appends `rows` (whole lines) to the file at `path` in one write, flushed
   // to disk before returning. The write that creates the file puts the header
-  // in front; an existing file, even an empty one, gets the rows alone. Two
+  // in front, and so does the first write to an empty file; the rows start
+  // on a line of their own even when the file's last line lacks its end. Two
   // processes appending at once never mix their lines. On failure it throws
   // std::system_error and leaves no partial line behind where it can help it.
   static void append_rows(const std::filesystem::path& path, const std::string& rows);
@@ -72,6 +77,11 @@ class SessionLogger {
 // The per-user data directory's "session_logs" (SDL_GetPrefPath), or no value
 // when the system offers none or it cannot be created.
 std::optional<std::filesystem::path> user_session_log_dir();
+
+// The CSV line (CR LF included) of the session `s`, finished with `status`
+// at `ended_at`; the six counters in their fixed order, 0 where missing.
+std::string make_session_row(const SessionSnapshot& s, const std::string& status,
+                             SessionLogger::TimePoint ended_at);
 
 // A CSV field: quoted only when it holds a comma, a double quote, CR or LF,
 // with inner double quotes doubled.

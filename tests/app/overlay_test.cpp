@@ -50,7 +50,7 @@ class OverlayTest : public ::testing::Test {
     EngineOptions o = testing::test_options(dir.path());
     o.is_web = true;
     // No second place for rows: nothing is written outside the test's directory.
-    o.session_fallback_dir = [] { return std::optional<std::filesystem::path>(); };
+    o.session_fallback_dirs = [] { return std::vector<std::filesystem::path>(); };
     game = std::make_unique<Game>(o, RandomEngine(11), fixed_first_level());
     page = std::make_shared<TestPage>();
     overlay = apply_web_dom_overlay(*game, page);

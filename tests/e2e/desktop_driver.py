@@ -90,10 +90,11 @@ def read_rows(path):
     return rows
 
 
-def check_new_row(records, before, answers, elapsed, rows=1):
+def check_new_row(records, before, answers, elapsed, rows=1, levels=0):
     """The session file `records` holds the rows `before` unchanged, then
-    `rows` new ones, the last of them "stopped" after `answers` answers, with
-    counters and a duration that fit; gives its right and wrong answers."""
+    `rows` new ones, the last of them "stopped" after `answers` answers and
+    `levels` levels cleared, with counters and a duration that fit; gives its
+    right and wrong answers."""
     found = read_rows(records) if os.path.exists(records) else []
     check(found[:len(before)] == before, "earlier rows changed")
     new = found[len(before):]
@@ -104,8 +105,9 @@ def check_new_row(records, before, answers, elapsed, rows=1):
     check(right + wrong == answers, "%d right + %d wrong, %d answers given"
           % (right, wrong, answers))
     check(int(row["score"]) == right, "score %s, right %d" % (row["score"], right))
-    check(int(row["levels_cleared"]) == int(row["hints_used"]) == int(row["restarts"]) == 0,
-          "unused counters")
+    check(int(row["levels_cleared"]) == levels, "levels_cleared %s, expected %d"
+          % (row["levels_cleared"], levels))
+    check(int(row["hints_used"]) == int(row["restarts"]) == 0, "unused counters")
     check(0 <= int(row["duration_seconds"]) <= elapsed + 1,
           "duration %s for a run of %.1f s" % (row["duration_seconds"], elapsed))
     return right, wrong
@@ -300,11 +302,12 @@ class Game:
     feedback to end), and fails with the last state seen when that does not
     come in time. Without them it waits for the window's picture to change."""
 
-    def __init__(self, command, x, env, cwd=None, start_timeout=60, state_timeout=30):
+    def __init__(self, command, x, env, cwd=None, start_timeout=60, state_timeout=30,
+                 preexec_fn=None):
         self.x = x
         self.out = tempfile.TemporaryFile()
         self.proc = subprocess.Popen(command, env=env, cwd=cwd, stdout=self.out,
-                                     stderr=subprocess.STDOUT)
+                                     stderr=subprocess.STDOUT, preexec_fn=preexec_fn)
         self.window = None
         self.answering = False
         self.uses_state = env.get(STATE_VARIABLE) == "1"

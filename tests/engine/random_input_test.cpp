@@ -1,8 +1,11 @@
 // Random input through SDL's real event queue: keys, wheel turns, mouse
 // presses and touches at random places, in batches of random size, with
 // occasional window closes that end one game object and start the next.
-// After every frame the engine must be in a sound state, and every finished
-// session must have left exactly one well-formed row, in order.
+// After every frame the engine must be in a sound state, every finished
+// session must have left exactly one well-formed row, in order, and a journal
+// must lie on disk exactly while a session is under way, holding its counts.
+// The journal is written synchronously here, so the disk can be checked
+// after each frame.
 //
 // The default run takes a million events; the soak run (ctest -L soak) takes
 // NURIHAM_SOAK_EVENTS (default 50 million).
@@ -131,6 +134,7 @@ struct RunStats {
   long long rows = 0;
   long long completed = 0;
   int deepest_level = 0;
+  long long journal_reads = 0;
   double seconds = 0;
   // What the input reached, seen in the game before and after each input
   // the events turned into.
@@ -191,6 +195,9 @@ class RandomPlayer {
   std::unique_ptr<Game> make_game() {
     EngineOptions o = test_options(log_dir_);
     o.session_clock = [this] { return clock.next(); };
+    // Answers do not read the session clock, whose readings count the sessions.
+    o.answer_clock = [this] { return clock.base; };
+    o.session_journal = SessionJournal::Mode::synchronous;
     ++stats.games;
     new_style();
     last_trials_ = 0;
@@ -278,8 +285,35 @@ class RandomPlayer {
       ASSERT_EQ(column(fresh.back(), "correct_actions"), g.total_score());
       ASSERT_EQ(column(fresh.back(), "wrong_actions") + g.total_score(), g.total_trials());
     }
+    check_journal(g);
     readings_seen_ = readings;
     session_seen_ = g.session_active();
+  }
+
+  // The journal on disk: there exactly while a session is under way, with
+  // the session's start and counts. Read back after every answer and at
+  // every session's start and end.
+  void check_journal(const Game& g) {
+    const std::optional<fs::path> journal = g.session_records().journal().path();
+    ASSERT_EQ(journal.has_value(), g.session_active());
+    if (journal_seen_ && journal_seen_ != journal) {
+      ASSERT_FALSE(fs::exists(*journal_seen_)) << "a finished session's journal stayed";
+      if (!journal) {
+        ASSERT_EQ(std::distance(fs::directory_iterator(log_dir_), fs::directory_iterator()), 1)
+            << "only the session file is left";
+      }
+    }
+    if (journal && (journal != journal_seen_ || g.total_trials() != journal_trials_)) {
+      const std::optional<SessionSnapshot> s = parse_journal(read_bytes(*journal));
+      ASSERT_TRUE(s) << "journal unreadable";
+      ASSERT_EQ(s->started_at, g.session_logger().started_at);
+      ASSERT_EQ(s->metric("correct_actions"), g.total_score());
+      ASSERT_EQ(s->metric("correct_actions") + s->metric("wrong_actions"), g.total_trials());
+      ASSERT_EQ(s->metric("score"), g.total_score());
+      ++stats.journal_reads;
+    }
+    journal_seen_ = journal;
+    journal_trials_ = g.total_trials();
   }
 
   SteppingClock clock;
@@ -304,10 +338,11 @@ class RandomPlayer {
     const long long right = column(row, "correct_actions");
     const long long wrong = column(row, "wrong_actions");
     ASSERT_EQ(column(row, "score"), right);
-    ASSERT_EQ(column(row, "levels_cleared") + column(row, "hints_used") + column(row, "restarts"),
-              0);
+    ASSERT_EQ(column(row, "hints_used") + column(row, "restarts"), 0);
+    ASSERT_LE(column(row, "levels_cleared"), 20);
     if (row[1] == "completed") {
       ASSERT_EQ(right + wrong, 180);
+      ASSERT_EQ(column(row, "levels_cleared"), 20);
       ++stats.completed;
     } else {
       ASSERT_LE(right + wrong, 180);
@@ -417,6 +452,8 @@ class RandomPlayer {
   int last_trials_ = 0;
   int last_score_ = 0;
   std::optional<GameState> drawn_;
+  std::optional<fs::path> journal_seen_;
+  int journal_trials_ = 0;
 };
 
 // A directory in memory where there is one: every row is flushed to disk,
@@ -480,7 +517,8 @@ void report(const RunStats& s) {
             << s.pointer_answers << ", by key " << s.key_answers << ", focus moves "
             << s.focus_moves << ", guide opened " << s.guide_opens << ", scrolled "
             << s.guide_scrolls << ", escapes " << s.escapes << ", closes " << s.closes << "; "
-            << s.seconds << " s, " << static_cast<long long>(s.events / s.seconds) << " events/s\n";
+            << s.journal_reads << " journals read back, " << s.seconds << " s, "
+            << static_cast<long long>(s.events / s.seconds) << " events/s\n";
   ::testing::Test::RecordProperty("events_per_second",
                                   std::to_string(static_cast<long long>(s.events / s.seconds)));
 }
@@ -510,6 +548,7 @@ TEST(RandomInput, AMillionEventsKeepTheGameSoundAndEverySessionRecorded) {
   EXPECT_GT(s.closes, 0);
   EXPECT_GT(s.stopped_rows, 10);  // sessions finished by Escape and window closes
   EXPECT_GE(s.deepest_level, 3);
+  EXPECT_GT(s.journal_reads, s.rows) << "the journal was read back during sessions";
 }
 
 // Opt-in: ctest -L soak.

@@ -160,6 +160,7 @@ TEST_F(SessionHooks, EscapeDuringFeedbackCountsTheAnswersGivenSoFar) {
     EXPECT_EQ(column(r.back(), "correct_actions"), c.right);
     EXPECT_EQ(column(r.back(), "wrong_actions"), c.wrong);
     EXPECT_EQ(column(r.back(), "score"), c.right);
+    EXPECT_EQ(column(r.back(), "levels_cleared"), 0);
   }
   EXPECT_EQ(rows().size(), std::size(cases));
 }
@@ -179,6 +180,7 @@ TEST_F(SessionHooks, WindowCloseOnALevelSummaryWritesAStoppedRow) {
   EXPECT_EQ(column(r[0], "correct_actions"), 5);
   EXPECT_EQ(column(r[0], "wrong_actions"), 1);
   EXPECT_EQ(column(r[0], "score"), 5);
+  EXPECT_EQ(column(r[0], "levels_cleared"), 1) << "the level's last question was answered";
 }
 
 TEST_F(SessionHooks, WindowCloseInTheMenuOrGuideWritesNothing) {
@@ -205,7 +207,7 @@ TEST_F(SessionHooks, AWholeGameWritesOneCompletedRowAndClosingAfterwardsNoSecond
   EXPECT_EQ(column(r[0], "correct_actions"), right);
   EXPECT_EQ(column(r[0], "wrong_actions"), wrong);
   EXPECT_EQ(column(r[0], "score"), right);
-  EXPECT_EQ(column(r[0], "levels_cleared"), 0);
+  EXPECT_EQ(column(r[0], "levels_cleared"), 20);
   EXPECT_EQ(column(r[0], "hints_used"), 0);
   EXPECT_EQ(column(r[0], "restarts"), 0);
 
@@ -271,6 +273,7 @@ TEST_F(SessionHooks, AnUnwritableInstallPutsRowsInTheUserDirectory) {
 TEST_F(SessionHooks, RowsWithNowhereToGoWaitForTheNextWrite) {
   std::ofstream(tmp.path() / "install") << "blocks both directories";
   const ScopedEnv data_home("XDG_DATA_HOME", (tmp.path() / "install" / "data").string());
+  const ScopedEnv home("HOME", (tmp.path() / "install" / "home").string());
   game_.reset();
   game_ = make(tmp.path() / "install" / "session_logs");
 
@@ -308,6 +311,38 @@ TEST_F(SessionHooks, RowsWithNowhereToGoWaitForTheNextWrite) {
   EXPECT_EQ(r[1][2], "2025-03-14T10:06:00");
   EXPECT_EQ(column(r[1], "correct_actions"), 0);
   EXPECT_EQ(column(r[1], "wrong_actions"), 1);
+}
+
+// The journal lies beside the file while a session is under way, holds its
+// counts after each answer, and is gone once the row is written.
+TEST_F(SessionHooks, TheJournalFollowsTheSessionUnderWay) {
+  EXPECT_EQ(g().session_records().journal().path(), std::nullopt);
+  start_game();
+  const auto journal = g().session_records().journal().path();
+  ASSERT_TRUE(journal);
+  EXPECT_EQ(journal->parent_path(), log_dir());
+  to_question();
+  now = local_time(10, 0, 40);
+  answer(true);
+  run_out_feedback(g());
+  to_question();
+  now = local_time(10, 1, 5);
+  answer(false);
+  g().session_records().journal().flush();
+  const auto on_disk = parse_journal(read_bytes(*journal));
+  ASSERT_TRUE(on_disk);
+  EXPECT_EQ(on_disk->started_at, local_time(10, 0, 0, 900));
+  EXPECT_EQ(on_disk->last_answer_at, local_time(10, 1, 5));
+  EXPECT_EQ(on_disk->metric("correct_actions"), 1);
+  EXPECT_EQ(on_disk->metric("wrong_actions"), 1);
+  EXPECT_EQ(on_disk->metric("score"), 1);
+
+  press(SDLK_ESCAPE);
+  EXPECT_EQ(g().session_records().journal().path(), std::nullopt);
+  EXPECT_FALSE(fs::exists(*journal));
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(log_dir())) ++files;
+  EXPECT_EQ(files, 1u) << "only the session file";
 }
 
 }  // namespace

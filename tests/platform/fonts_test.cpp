@@ -4,9 +4,11 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/builtin_face.h"
 #include "platform/fonts.h"
 #include "support/game_fixture.h"
 
@@ -50,7 +52,15 @@ void expect_hangul(const Font& font) {
   EXPECT_NE(ink_ga, ink_ham);
 }
 
-fs::path shipped_face() { return default_font_path(resource_dir()); }
+// A Hangul face file to copy where a test needs one: the one the program
+// is built with.
+fs::path shipped_face() {
+#ifdef NURIHAM_TEST_FACE
+  return NURIHAM_TEST_FACE;
+#else
+  return resource_dir() / "assets" / "fonts" / "default" / "NanumGothic.ttf";
+#endif
+}
 
 void write_file(const fs::path& p, const std::string& bytes) {
   fs::create_directories(p.parent_path());
@@ -89,8 +99,7 @@ TEST_F(Fonts, FileRouteRendersHangul) {
 TEST_F(Fonts, FileAndBuiltInRoutesWorkFromAFolderWithKoreanLettersAndASpace) {
   // Named through char8_t, not through the code under test.
   const fs::path base = dir_.path() / fs::path(u8"바탕 화면") / fs::path(u8"누리 함");
-  fs::create_directories(base / "assets" / "fonts" / "default");
-  fs::copy_file(shipped_face(), default_font_path(base));
+  fs::create_directories(base / "assets" / "fonts");
   auto builtin = load_ui_font_traced(40, base, "nosuchfamilyanywhere");
   EXPECT_EQ(builtin.route, FontRoute::builtin);
   expect_hangul(builtin.font);
@@ -160,12 +169,18 @@ TEST_F(Fonts, MissingFamilyFallsToTheBuiltInFace) {
   expect_hangul(loaded.font);
 }
 
-TEST_F(Fonts, NothingAtAllGivesAnInvalidFontThatDrawsNothing) {
-  auto loaded = load_ui_font_traced(40, dir_.path(), "nosuchfamilyanywhere");
-  EXPECT_EQ(loaded.route, FontRoute::none);
-  EXPECT_FALSE(loaded.font.valid());
-  EXPECT_EQ(loaded.font.render("가", {0, 0, 0}), nullptr);
-  EXPECT_EQ(loaded.font.line_size(), 0);
+// No font file anywhere and no such family: the face inside the program,
+// which needs no file at all, still draws Hangul.
+TEST_F(Fonts, WithNoFileAndNoFamilyTheFaceInsideTheProgramDraws) {
+  const std::span<const unsigned char> face = builtin_face();
+  ASSERT_GT(face.size(), 1'000'000u);
+  EXPECT_EQ(std::vector<unsigned char>(face.begin(), face.begin() + 4),
+            (std::vector<unsigned char>{0, 1, 0, 0}))
+      << "a TrueType file";
+  auto loaded = load_ui_font_traced(40, dir_.path() / "nothing here", "nosuchfamilyanywhere");
+  EXPECT_EQ(loaded.route, FontRoute::builtin);
+  expect_hangul(loaded.font);
+  EXPECT_STREQ(TTF_FontFaceFamilyName(loaded.font.get()), "NanumGothic");
 }
 
 TEST_F(Fonts, EmptyTextRendersNothing) {

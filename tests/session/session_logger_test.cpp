@@ -113,14 +113,48 @@ TEST_F(Logger, StampsCutTheFractionAndDurationIsTruncatedFromFullPrecision) {
   EXPECT_EQ(file_text(logger), expected);
 }
 
-TEST_F(Logger, AnExistingEmptyFileGetsNoHeader) {
+// A file left empty (truncated, or made by hand) gets the header with its
+// first row: without it, every CSV reader takes that row for the column names.
+TEST_F(Logger, AnExistingEmptyFileGetsTheHeaderWithItsFirstRow) {
   SessionLogger logger = make();
   logger.start();
   { std::ofstream(logger.file_path(), std::ios::binary); }
   logger.finish("stopped");
-  EXPECT_EQ(file_text(logger),
-            "morvik_30_word_list_delayed_recall,stopped,2025-03-14T10:02:07,"
-            "2025-03-14T10:02:07,0,ko,0,0,0,0,0,0\r\n");
+  logger.start();
+  logger.finish("stopped");
+  const std::string row =
+      "morvik_30_word_list_delayed_recall,stopped,2025-03-14T10:02:07,"
+      "2025-03-14T10:02:07,0,ko,0,0,0,0,0,0\r\n";
+  EXPECT_EQ(file_text(logger), HEADER_LINE + row + row);
+}
+
+// A file whose last line lacks its end (cut short by another tool, edited by
+// hand) gets the line ended before the row, so the row stays a row of its own.
+TEST_F(Logger, ARowAlwaysStartsOnALineOfItsOwn) {
+  const std::string row =
+      "morvik_30_word_list_delayed_recall,stopped,2025-03-14T10:02:07,"
+      "2025-03-14T10:02:07,0,ko,0,0,0,0,0,0\r\n";
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string added;
+  };
+  const Case cases[] = {
+      {"whole lines", HEADER_LINE + row, row},
+      {"last line without its end", HEADER_LINE + "x,1,0", "\r\n" + row},
+      {"last line ended by CR alone", HEADER_LINE + "x,1,0\r", "\n" + row},
+      {"header only, cut before CR LF", HEADER_LINE.substr(0, HEADER_LINE.size() - 2),
+       "\r\n" + row},
+      {"last line ended by LF alone", HEADER_LINE + "x,1,0\n", row},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SessionLogger logger = make();
+    logger.start();
+    { std::ofstream(logger.file_path(), std::ios::binary | std::ios::trunc) << c.before; }
+    logger.finish("stopped");
+    EXPECT_EQ(file_text(logger), c.before + c.added);
+  }
 }
 
 TEST_F(Logger, MissingValuesTakeDefaultsAndUnknownMetricsNeverReachTheFile) {

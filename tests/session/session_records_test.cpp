@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "session/session_records.h"
 #include "support/game_fixture.h"
@@ -48,9 +49,9 @@ class Records : public ::testing::Test {
 
 TEST_F(Records, AWritableDirectoryBesideTheProgramIsUsedAndTheFallbackNeverAsked) {
   bool asked = false;
-  SessionRecords records([&]() -> std::optional<fs::path> {
+  SessionRecords records([&] {
     asked = true;
-    return user();
+    return std::vector<fs::path>{user()};
   });
   SessionLogger logger = logger_in(primary());
   play(records, logger, 3, 1);
@@ -63,7 +64,7 @@ TEST_F(Records, AWritableDirectoryBesideTheProgramIsUsedAndTheFallbackNeverAsked
 }
 
 TEST_F(Records, AnUnwritableInstallSendsTheRowToTheUserDirectory) {
-  SessionRecords records([this] { return std::optional<fs::path>(user()); });
+  SessionRecords records([this] { return std::vector<fs::path>{user()}; });
   SessionLogger logger = logger_in(blocked());
   play(records, logger, 2, 5);
   const auto written = records.finish(logger, "completed");
@@ -85,14 +86,14 @@ TEST_F(Records, AnUnwritableInstallSendsTheRowToTheUserDirectory) {
 TEST_F(Records, RowsThatFindNoPlaceAreHeldAndWrittenAheadOfTheNextOne) {
   struct Fallback {
     const char* name;
-    std::optional<fs::path> dir;
+    std::vector<fs::path> dirs;
   };
-  const Fallback fallbacks[] = {{"no user directory", std::nullopt},
-                                {"user directory blocked too", blocked()}};
+  const Fallback fallbacks[] = {{"no user directory", {}},
+                                {"user directories blocked too", {blocked(), blocked() / "x"}}};
   for (const Fallback& f : fallbacks) {
     SCOPED_TRACE(f.name);
     fs::remove_all(primary());
-    SessionRecords records([&] { return f.dir; });
+    SessionRecords records([&] { return f.dirs; });
     SessionLogger logger = logger_in(tmp.path() / "blocker" / "other" / "session_logs");
 
     play(records, logger, 4, 0);
@@ -118,8 +119,18 @@ TEST_F(Records, RowsThatFindNoPlaceAreHeldAndWrittenAheadOfTheNextOne) {
   }
 }
 
+// The first per-user directory blocked, the second free: the row goes there
+// rather than being held.
+TEST_F(Records, EachUserDirectoryIsTriedInTurn) {
+  SessionRecords records([this] { return std::vector<fs::path>{blocked(), user()}; });
+  SessionLogger logger = logger_in(tmp.path() / "blocker" / "install");
+  play(records, logger, 1, 1);
+  EXPECT_EQ(records.finish(logger, "stopped"), user() / (KEY + "_sessions.csv"));
+  EXPECT_TRUE(records.held_rows().empty());
+}
+
 TEST_F(Records, FinishingWithNoSessionDoesNothing) {
-  SessionRecords records([this] { return std::optional<fs::path>(user()); });
+  SessionRecords records([this] { return std::vector<fs::path>{user()}; });
   SessionLogger logger = logger_in(primary());
   EXPECT_EQ(records.finish(logger, "stopped"), std::nullopt);
   EXPECT_FALSE(fs::exists(primary()));
@@ -128,36 +139,61 @@ TEST_F(Records, FinishingWithNoSessionDoesNothing) {
 }
 
 #if defined(_WIN32)
-// The folder comes from SDL as UTF-8; under the Wine test the user is 김순자,
-// so a path made in the ANSI code page would not match %APPDATA% here.
-TEST(UserSessionLogDir, IsSessionLogsInTheRoamingAppDataFolder) {
+// Under the Wine test the user is 김순자, so a path made in the ANSI code
+// page would not match %APPDATA% here.
+TEST(UserSessionLogDirs, AreTheRoamingThenTheLocalAppDataFolders) {
   const wchar_t* app_data = _wgetenv(L"APPDATA");
+  const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
   ASSERT_NE(app_data, nullptr);
-  const auto dir = user_session_log_dir();
-  ASSERT_TRUE(dir);
-  EXPECT_EQ(fs::path(*dir).lexically_normal(),
+  ASSERT_NE(local, nullptr);
+  const auto dirs = user_session_log_dirs();
+  ASSERT_EQ(dirs.size(), 2u);
+  EXPECT_EQ(dirs[0].lexically_normal(),
             (fs::path(app_data) / "nuriham" / "session_logs").lexically_normal());
-  EXPECT_TRUE(fs::is_directory(fs::path(app_data) / "nuriham"));
+  EXPECT_EQ(dirs[1].lexically_normal(),
+            (fs::path(local) / "nuriham" / "session_logs").lexically_normal());
 }
 #else
-TEST(UserSessionLogDir, IsSessionLogsInThePerUserDataDirectory) {
+// $XDG_DATA_HOME first, then ~/.local/share; a relative $XDG_DATA_HOME does
+// not count, and one that names the same folder gives it once.
+TEST(UserSessionLogDirs, AreXdgDataHomeThenTheHomeDirectorysLocalShare) {
   TempDir tmp;
-  const char* old = std::getenv("XDG_DATA_HOME");
-  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-  setenv("XDG_DATA_HOME", tmp.path().c_str(), 1);
-  const auto dir = user_session_log_dir();
-  setenv("XDG_DATA_HOME", (tmp.path() / "plain_file").c_str(), 1);
-  std::ofstream(tmp.path() / "plain_file") << "x";
-  const auto none = user_session_log_dir();
-  if (saved) {
-    setenv("XDG_DATA_HOME", saved->c_str(), 1);
-  } else {
-    unsetenv("XDG_DATA_HOME");
+  const auto saved = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  const auto restore = [](const char* name, const std::optional<std::string>& v) {
+    if (v) {
+      setenv(name, v->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  };
+  const auto old_data = saved("XDG_DATA_HOME");
+  const auto old_home = saved("HOME");
+  const fs::path home = tmp.path() / "홈 폴더";
+  const fs::path local_share = home / ".local" / "share" / "nuriham" / "session_logs";
+  struct Case {
+    const char* what;
+    std::optional<std::string> data_home;
+    std::vector<fs::path> dirs;
+  };
+  const Case cases[] = {
+      {"both",
+       (tmp.path() / "data").string(),
+       {tmp.path() / "data" / "nuriham" / "session_logs", local_share}},
+      {"not set", std::nullopt, {local_share}},
+      {"relative", std::string("data"), {local_share}},
+      {"the same folder", (home / ".local" / "share").string(), {local_share}},
+  };
+  setenv("HOME", home.c_str(), 1);
+  for (const Case& c : cases) {
+    restore("XDG_DATA_HOME", c.data_home);
+    EXPECT_EQ(user_session_log_dirs(), c.dirs) << c.what;
   }
-  ASSERT_TRUE(dir);
-  EXPECT_EQ(fs::path(*dir).lexically_normal(), (tmp.path() / "nuriham" / "session_logs"));
-  EXPECT_TRUE(fs::is_directory(tmp.path() / "nuriham"));
-  EXPECT_EQ(none, std::nullopt) << "a data directory that cannot be made gives no value";
+  restore("XDG_DATA_HOME", old_data);
+  restore("HOME", old_home);
+  EXPECT_FALSE(fs::exists(home)) << "nothing is created by asking";
 }
 #endif
 
