@@ -69,10 +69,10 @@ TEST(TopBarGeometry, TallLinesBringTheRowsCloserSoTheBarEndsAboveTheBoard) {
 TEST(TopBarGeometry, RowsOfRealFacesEndAboveTheBoardWithoutTouching) {
   struct Face {
     std::string name;
-    std::filesystem::path file;
+    std::filesystem::path file;  // none: the face built into the program
     int index = 0;
   };
-  std::vector<Face> faces{{"NanumGothic", default_font_path(resource_dir()), 0}};
+  std::vector<Face> faces{{"NanumGothic", {}, 0}};
   if (const auto noto = find_system_font("notosanscjkkr")) {
     faces.push_back({"Noto Sans CJK KR", noto->file, noto->index});
   }
@@ -80,6 +80,7 @@ TEST(TopBarGeometry, RowsOfRealFacesEndAboveTheBoardWithoutTouching) {
     const Settings st = settings_for_screen(size);
     for (const Face& face : faces) {
       auto open = [&](int px) {
+        if (face.file.empty()) return Font(open_builtin_face(px), px);
         return Font(TtfFontPtr(TTF_OpenFontIndex(face.file.string().c_str(), px, face.index)), px);
       };
       const Font small = open(st.FONT_SIZE_SMALL);
