@@ -8,6 +8,7 @@ import ctypes.util
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -293,6 +294,19 @@ def with_state_lines(env):
     return dict(env, **{STATE_VARIABLE: "1"})
 
 
+def signals_as_from_a_terminal(then=None):
+    """A child set-up giving SIGINT, SIGQUIT and SIGHUP their default actions, as
+    a program started from a terminal has them: a test run started as a
+    background job hands them down ignored, and SDL leaves an ignored SIGINT
+    ignored. `then` runs after."""
+    def reset():
+        for sig in (signal.SIGINT, signal.SIGQUIT, signal.SIGHUP):
+            signal.signal(sig, signal.SIG_DFL)
+        if then is not None:
+            then()
+    return reset
+
+
 class Game:
     """The program started by `command` with `env` (which names the X display),
     its window found, and the helpers that play it by keys and clicks.
@@ -307,7 +321,8 @@ class Game:
         self.x = x
         self.out = tempfile.TemporaryFile()
         self.proc = subprocess.Popen(command, env=env, cwd=cwd, stdout=self.out,
-                                     stderr=subprocess.STDOUT, preexec_fn=preexec_fn)
+                                     stderr=subprocess.STDOUT,
+                                     preexec_fn=signals_as_from_a_terminal(preexec_fn))
         self.window = None
         self.answering = False
         self.uses_state = env.get(STATE_VARIABLE) == "1"
