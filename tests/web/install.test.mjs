@@ -97,14 +97,14 @@ async function playLevelOneByMouse(page) {
 }
 
 test("after one visit the game starts offline, plays a level and hands over its records", async (t) => {
-  let served = 0;
-  const server = await serve(DIST_TEST, { onResponse: () => served++ });
+  const asked = [];
+  const server = await serve(DIST_TEST, { onResponse: ({ rel }) => asked.push(rel) });
   const { context, page, errors } = await openPage(browser, server.url);
   closeAfter(t, context, server);
   await offlineReady(page);
 
   await context.setOffline(true);
-  const before = served;
+  const before = asked.length;
   await page.reload();
   await page.waitForFunction(() => window.__states && window.__states.length > 0);
   const summary = await playLevelOneByMouse(page);
@@ -115,7 +115,11 @@ test("after one visit the game starts offline, plays a level and hands over its 
   const rows = fs.readFileSync(await download.path(), "utf8").trim().split(/\r?\n/);
   assert.equal(rows.length, 2, "a header and the row of the level played offline");
   assert.match(rows[1], /^morvik_30_word_list_delayed_recall,stopped,.*,ko,0,6,0,0,0,6$/);
-  assert.equal(served, before, "nothing was asked of the server while offline");
+  // The page asks the browser to look for a new build (sw.js) on every load; that look is
+  // not held back by the offline emulation, and offline for real it fails harmlessly.
+  // Everything the game needed came from the offline copy.
+  assert.deepEqual(asked.slice(before).filter((rel) => rel.replace(/^\//, "") !== "sw.js"), [],
+                   "nothing but the look for a new build reached the server while offline");
   assert.deepEqual(errors, []);
 });
 
