@@ -84,7 +84,7 @@ std::optional<fs::path> home_dir() {
 
 std::vector<fs::path> user_data_dirs(const std::string& app) {
   std::vector<fs::path> dirs;
-  const auto add = [&](const fs::path& base) {
+  [[maybe_unused]] const auto add = [&](const fs::path& base) {
     const fs::path dir = (base / path_from_utf8(app)).lexically_normal();
     if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
   };

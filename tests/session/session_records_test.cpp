@@ -197,6 +197,8 @@ TEST(UserSessionLogDirs, AreXdgDataHomeThenTheHomeDirectorysLocalShare) {
 }
 #endif
 
+#if !defined(_WIN32)
+// Where $XDG_DATA_HOME decides (Linux).
 TEST(DefaultLogDir, BesideTheProgramUnlessInstalledThenPerUserFromTheStart) {
   TempDir tmp;
   const char* old = std::getenv("XDG_DATA_HOME");
@@ -218,6 +220,7 @@ TEST(DefaultLogDir, BesideTheProgramUnlessInstalledThenPerUserFromTheStart) {
   EXPECT_EQ(installed.lexically_normal(), tmp.path() / "data" / "nuriham" / "session_logs");
   EXPECT_EQ(nowhere, tmp.path() / "share/nuriham" / "session_logs");
 }
+#endif
 
 }  // namespace
 }  // namespace nuriham
