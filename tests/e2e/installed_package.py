@@ -183,7 +183,7 @@ def main():
                 game.kill()
         check(code == 0, "exit status %s" % code)
         check("누리함" in game.output, "no banner: %r" % game.output[:200])
-        check_new_row(user_file, [], 6, elapsed)
+        check_new_row(user_file, [], 6, elapsed, levels=1)  # the whole of level 1
         written = [os.path.join(d, f) for d, _, fs in os.walk(os.path.join(root, "usr"))
                    for f in fs if f.endswith(".csv")]
         check(not written, "the program wrote into its installed tree: %s" % written)

@@ -191,7 +191,9 @@ class Run:
         elapsed = time.time() - started
         check(code == 0, "exit status %s" % code)
         check("현재 플랫폼: Windows" in game.output, "no banner: %r" % game.output[:300])
-        right, wrong = check_new_row(records, before, answers, elapsed)
+        # Level 1 asks six questions: answering the last of them clears it.
+        right, wrong = check_new_row(records, before, answers, elapsed,
+                                     levels=1 if answers >= 6 else 0)
         return "%d right, %d wrong, %.1f s" % (right, wrong, elapsed)
 
     # ---- the cases ------------------------------------------------------------
