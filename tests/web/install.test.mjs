@@ -114,7 +114,7 @@ test("after one visit the game starts offline, plays a level and hands over its 
   const [download] = await Promise.all([page.waitForEvent("download"), page.click("#records-button")]);
   const rows = fs.readFileSync(await download.path(), "utf8").trim().split(/\r?\n/);
   assert.equal(rows.length, 2, "a header and the row of the level played offline");
-  assert.match(rows[1], /^morvik_30_word_list_delayed_recall,stopped,.*,ko,0,6,0,0,0,6$/);
+  assert.match(rows[1], /^morvik_30_word_list_delayed_recall,stopped,.*,ko,1,6,0,0,0,6$/); // level 1 played whole: one level cleared
   // The page asks the browser to look for a new build (sw.js) on every load; that look is
   // not held back by the offline emulation, and offline for real it fails harmlessly.
   // Everything the game needed came from the offline copy.
