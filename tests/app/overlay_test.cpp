@@ -51,6 +51,9 @@ class OverlayTest : public ::testing::Test {
     o.is_web = true;
     // No second place for rows: nothing is written outside the test's directory.
     o.session_fallback_dirs = [] { return std::vector<std::filesystem::path>(); };
+    // The journal written in step with the frames: a test that replaces the log
+    // directory must not race the writer thread for it.
+    o.session_journal = SessionJournal::Mode::synchronous;
     game = std::make_unique<Game>(o, RandomEngine(11), fixed_first_level());
     page = std::make_shared<TestPage>();
     overlay = apply_web_dom_overlay(*game, page);
