@@ -19,6 +19,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+import desktop_driver  # noqa: E402  (the end-to-end tests' helpers)
+
 TICK = os.sysconf("SC_CLK_TCK")
 
 
@@ -34,29 +37,9 @@ def xdotool(display, *args):
     return out.stdout.strip()
 
 
-class Xvfb:
-    def __enter__(self):
-        r, w = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        number = b""
-        deadline = time.time() + 20
-        while not number.endswith(b"\n") and time.time() < deadline:
-            part = os.read(r, 16)
-            if not part:
-                break
-            number += part
-        os.close(r)
-        if not number.strip():
-            raise SystemExit("Xvfb did not start")
-        self.display = ":" + number.decode().strip()
-        return self
-
-    def __exit__(self, *exc):
-        self.proc.terminate()
-        self.proc.wait(10)
+class Xvfb(desktop_driver.Xvfb):
+    """The end-to-end tests' X server, with room for a 1440 x 900 window and its frame."""
+    WIDTH, HEIGHT = 1600, 1000
 
 
 def install(binary, into):
