@@ -44,6 +44,8 @@ test("keyboard only: the menu's buttons in order, a whole level by keys, the sum
 
   // Each button works from the keyboard, and focus comes back to it.
   await page.keyboard.press("Enter"); // 기록 내려받기, with nothing stored yet
+  // The note comes once the stored records have been read, a promise later.
+  await page.waitForFunction(() => document.querySelector("#records-note").textContent !== "");
   assert.equal(await page.locator("#records-note").textContent(), "아직 저장된 기록이 없습니다.");
   await page.keyboard.press("Shift+Tab");
   await page.keyboard.press("Enter"); // 지난 기록
