@@ -257,8 +257,13 @@ test("the guide shows the catalogue's guide text in Korean, scrolled by wheel, k
 
   const guide = page.locator("#modal-guide");
   assert.ok(await guide.evaluate((e) => e.scrollHeight > e.clientHeight), "more text than room: it scrolls");
-  // The scroll position once it has come to rest (wheel and keys scroll smoothly).
-  const settled = async () => {
+  // The scroll position once it has moved past `from` and come to rest (wheel
+  // and keys scroll smoothly, and the scroll may start a few frames after the
+  // input under load). If it never moves, the position it kept.
+  const settled = async (from) => {
+    await page
+      .waitForFunction((f) => document.querySelector("#modal-guide").scrollTop > f, from, { timeout: 5000 })
+      .catch(() => {});
     let last = -1;
     for (;;) {
       const now = await guide.evaluate((e) => e.scrollTop);
@@ -278,17 +283,17 @@ test("the guide shows the catalogue's guide text in Korean, scrolled by wheel, k
     await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x, y: y - 20 * i }] });
   }
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-  const byTouch = await settled();
+  const byTouch = await settled(0);
   assert.ok(byTouch > 0, "a touch drag scrolls the text");
 
   await page.mouse.move(x, y);
   await page.mouse.wheel(0, 200);
-  const byWheel = await settled();
+  const byWheel = await settled(byTouch);
   assert.ok(byWheel > byTouch, "the wheel scrolls the text");
 
   await guide.focus();
   await page.keyboard.press("PageDown");
-  assert.ok((await settled()) > byWheel, "Page Down scrolls the text");
+  assert.ok((await settled(byWheel)) > byWheel, "Page Down scrolls the text");
 
   // Escape from anywhere in the dialog leaves the guide.
   await page.keyboard.press("Escape");
