@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build bench web serve windows package docs-images format clean
+.PHONY: run test deps build bench web serve windows package reference-images format clean
 
 run: build
 	./build/nuriham
@@ -42,14 +42,11 @@ package: deps
 	cmake --build build-package -j $(JOBS)
 	cd build-package && cpack -G DEB
 
-# The two pictures of the README (docs/study.png, docs/question.png), taken
-# again from the screen-image test of the real program.
-docs-images: build
-	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./build/tests/render_tests \
-	  --gtest_filter='Sizes/ScreenImages.EveryScreen/1440x900' >/dev/null
-	mkdir -p docs
-	cp build/tests/screens/1440x900-study-3-words.png docs/study.png
-	cp build/tests/screens/1440x900-question.png docs/question.png
+# The screen-image test's reference pictures (tests/render/reference/) and the
+# README's two pictures (docs/), taken again from the real program; review the
+# git diff before committing it.
+reference-images: deps
+	JOBS=$(JOBS) scripts/reference-images.sh
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
