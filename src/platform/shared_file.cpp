@@ -293,6 +293,12 @@ bool append_to_existing(const fs::path& path, const std::string& data,
   return true;
 }
 
+namespace {
+LinkCall link_call = &::link;
+}  // namespace
+
+LinkCall& shared_file_link_call() { return link_call; }
+
 bool create_complete(const fs::path& path, const std::string& data) {
   // Written under a temporary name and hard-linked into place: link() fails
   // when the name exists.
@@ -305,7 +311,7 @@ bool create_complete(const fs::path& path, const std::string& data) {
     ::unlink(temp.c_str());
     throw;
   }
-  const int rc = ::link(temp.c_str(), path.c_str());
+  const int rc = shared_file_link_call()(temp.c_str(), path.c_str());
   const int err = errno;
   ::unlink(temp.c_str());
   if (rc == 0) {

@@ -47,4 +47,13 @@ void remove_file(const std::filesystem::path& path);
 // The whole content of the file at `path`; no value when it cannot be read.
 std::optional<std::string> read_small_file(const std::filesystem::path& path);
 
+#ifndef _WIN32
+// For tests only: the hard-link call create_complete() makes, which a test
+// may point at a stand-in that fails as a file system without hard links,
+// or a race with another writer, would. It is ::link unless a test changes
+// it; the normal path pays one indirect call per file created.
+using LinkCall = int (*)(const char* from, const char* to);
+LinkCall& shared_file_link_call();
+#endif
+
 }  // namespace nuriham

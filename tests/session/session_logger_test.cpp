@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include <unistd.h>
 #endif
 
+#include "platform/shared_file.h"
 #include "session/session_log.h"
 #include "support/game_fixture.h"
 #include "support/session_csv.h"
@@ -370,6 +372,172 @@ TEST_F(Logger, AWriteCutShortLeavesNoPartialRow) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the short write was reported as a failure";
   EXPECT_EQ(read_bytes(file), before);
+}
+
+// The names in `dir`, sorted.
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The write that would create the file fails (the file-size limit stops it
+// at once, inside the header, or inside the row, as a full disk would): the
+// failure is reported, the session stays under way, and neither the file nor
+// its temporary stays behind, so the next finish writes the file whole.
+TEST_F(Logger, AFailedFirstWriteReportsItAndLeavesNoFileOrTemporaryBehind) {
+  const rlim_t row_size = 105;  // a row of this test's session
+  const struct {
+    const char* name;
+    rlim_t limit;
+  } kCases[] = {{"no byte", 0},
+                {"inside the header", 40},
+                {"inside the row", HEADER_LINE.size() + row_size / 2}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir());
+    now = local_time(10, 2, 7);
+    SessionLogger logger = make();
+    logger.start();
+    logger.increment("correct_actions", 3);
+    logger.set_metric("score", 3);
+    now = local_time(10, 4, 0);
+    ASSERT_EQ(logger.make_row("completed", now).size(), row_size);
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{c.limit, c.limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      try {
+        logger.finish("completed");
+      } catch (const std::system_error& e) {
+        _exit(e.code() == std::errc::file_too_large && logger.active ? 0 : 2);
+      } catch (...) {
+        _exit(3);
+      }
+      _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: reported as written; 2: another error, or the session ended; 3: not a system_error";
+    EXPECT_EQ(names_in(dir()), std::vector<std::string>{}) << "no file, no temporary file";
+
+    logger.finish("completed");
+    EXPECT_EQ(file_text(logger), HEADER_LINE +
+                                     "morvik_30_word_list_delayed_recall,completed,"
+                                     "2025-03-14T10:02:07,2025-03-14T10:04:00,113,ko,0,3,0,0,0,3"
+                                     "\r\n");
+  }
+}
+
+// Stand-ins for the hard-link call, each as a file system or another writer
+// would make it fail; `links` counts the calls.
+int links = 0;
+const std::string OTHER_ROW = "other,writer\r\n";
+
+void write_other_writers_file(const char* to) {
+  std::ofstream(to, std::ios::binary) << HEADER_LINE << OTHER_ROW;
+}
+int no_hard_links(const char*, const char*) {
+  ++links;
+  errno = EPERM;  // what Linux gives on FAT and other file systems without them
+  return -1;
+}
+int no_hard_links_and_another_writer_creates_the_file(const char*, const char* to) {
+  ++links;
+  write_other_writers_file(to);
+  errno = EPERM;
+  return -1;
+}
+int another_writer_links_first(const char* from, const char* to) {
+  ++links;
+  write_other_writers_file(to);
+  return ::link(from, to);  // EEXIST
+}
+int file_keeps_vanishing(const char*, const char*) {
+  ++links;
+  errno = EEXIST;  // it was there at the link, and is gone again at the open
+  return -1;
+}
+
+class LinkFault {
+ public:
+  explicit LinkFault(LinkCall call) : saved_(shared_file_link_call()) {
+    shared_file_link_call() = call;
+    links = 0;
+  }
+  ~LinkFault() { shared_file_link_call() = saved_; }
+  LinkFault(const LinkFault&) = delete;
+  LinkFault& operator=(const LinkFault&) = delete;
+
+ private:
+  LinkCall saved_;
+};
+
+// Creating the file when the hard link cannot be made: without hard links
+// the file is created exclusively instead; a file another writer made in
+// the meantime gets the row appended. One header, every row, no temporary.
+TEST_F(Logger, CreatingTheFileWithoutHardLinksOrAfterAnotherWriter) {
+  const std::string row = "mine\r\n";
+  const struct {
+    const char* name;
+    LinkCall call;
+    std::string expected;
+  } kCases[] = {
+      {"no hard links", no_hard_links, HEADER_LINE + row},
+      {"no hard links, and another writer creates the file meanwhile",
+       no_hard_links_and_another_writer_creates_the_file, HEADER_LINE + OTHER_ROW + row},
+      {"another writer links its file first", another_writer_links_first,
+       HEADER_LINE + OTHER_ROW + row},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = tmp.path() / std::to_string(&c - kCases);
+    fs::create_directories(dir);
+    const fs::path file = dir / "s_sessions.csv";
+    {
+      const LinkFault fault(c.call);
+      EXPECT_NO_THROW(SessionLogger::append_rows(file, row));
+      EXPECT_EQ(links, 1);
+    }
+    EXPECT_EQ(read_bytes(file), c.expected);
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{"s_sessions.csv"});
+    SessionLogger::append_rows(file, "next\r\n");
+    EXPECT_EQ(read_bytes(file), c.expected + "next\r\n");
+  }
+}
+
+// A file that is there whenever it is to be created and gone whenever it is
+// to be appended to is given up on after a few rounds: the failure is
+// reported, nothing is left behind, and the session stays under way for a
+// later try.
+TEST_F(Logger, TheRetryGivesUpOnAFileThatKeepsVanishing) {
+  SessionLogger logger = make();
+  logger.start();
+  logger.increment("wrong_actions");
+  {
+    const LinkFault fault(file_keeps_vanishing);
+    try {
+      logger.finish("stopped");
+      ADD_FAILURE() << "finish() reported the row written";
+    } catch (const std::system_error& e) {
+      EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory) << e.what();
+    }
+    EXPECT_EQ(links, 4) << "one link per round";
+  }
+  EXPECT_TRUE(logger.active);
+  EXPECT_EQ(names_in(dir()), std::vector<std::string>{});
+
+  now = local_time(10, 3, 0);
+  logger.finish("stopped");
+  EXPECT_EQ(file_text(logger), HEADER_LINE +
+                                   "morvik_30_word_list_delayed_recall,stopped,2025-03-14T10:02:07,"
+                                   "2025-03-14T10:03:00,53,ko,0,0,1,0,0,0\r\n");
 }
 #endif
 
