@@ -8,6 +8,7 @@ import {
   browserFixture, openPage, waitForState, RIGHT, RIGHT_TOAST, WRONG_TOAST,
   isQuestion, isStudy, feedbackHistory, waitForAnswer, recordsText, axNodes, seriousAxeProblems,
   contrast, questionNumber,
+  waitForRecords,
 } from "./support.mjs";
 
 const web = browserFixture();
@@ -77,7 +78,8 @@ test("keyboard only: the menu's buttons in order, a whole level by keys, the sum
   await page.keyboard.press("Enter");
   await waitForState(page, (s) => s.menuVisible);
   assert.equal(await focused(page), "start-button");
-  assert.match(await recordsText(page), /,stopped,/, "메인으로 on the summary ends the session");
+  // 메인으로 on the summary ends the session; its row is stored a promise later.
+  await waitForRecords(page, /,stopped,/);
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -102,7 +104,7 @@ test("Tab leaves the game for the answers and comes back; Escape from an answer 
   await page.keyboard.press("Tab");
   await page.keyboard.press("Escape");
   await waitForState(page, (s) => s.menuVisible);
-  assert.match(await recordsText(page), /,stopped,/);
+  await waitForRecords(page, /,stopped,/);
   assert.deepEqual(await feedbackHistory(page), []);
   assert.deepEqual(errors, []);
   await context.close();

@@ -9,7 +9,8 @@ import { fileURLToPath } from "node:url";
 import {
   browserFixture, openPage, lastState, waitForState, recordStates,
   RIGHT, RIGHT_TOAST, WRONG_TOAST, isQuestion, isStudy, frames, clientPoint, blockCenter,
-  feedbackHistory, axNodes, recordsText,
+  feedbackHistory, axNodes, recordsText, waitForStoredRows, waitForPage,
+  waitForFirstState,
 } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -35,18 +36,6 @@ async function playLevelOne(page, press) {
     assert.equal(feedback.rightLines[0], `점수 ${n}`, "one press counts one answer");
     if (q === 0) await page.screenshot({ path: path.join(SHOTS, "feedback.png") });
   }
-}
-
-// Waits until the page's store holds at least `count` session rows and
-// returns its CSV's lines (header first).
-async function storedRows(page, count) {
-  let lines = [];
-  for (let i = 0; i < 50; i++) {
-    lines = (await recordsText(page)).split("\r\n").filter(Boolean);
-    if (lines.length >= count + 1) break;
-    await page.waitForTimeout(100);
-  }
-  return lines;
 }
 
 test("the menu payload reaches the page exactly", async () => {
@@ -115,10 +104,10 @@ test("a whole level by touch; 'menu' on the summary keeps one stopped row across
   await page.tap("#modal-secondary"); // 메인으로
   await waitForState(page, (s) => s.menuVisible);
   // The row goes to IndexedDB in the background; wait for it before reloading.
-  assert.equal((await storedRows(page, 1)).length, 2);
+  assert.equal((await waitForStoredRows(page, 1)).length, 2);
 
   await page.reload();
-  await page.waitForFunction(() => window.__states && window.__states.length > 0);
+  await waitForFirstState(page);
   const [download] = await Promise.all([page.waitForEvent("download"), page.click("#records-button")]);
   assert.equal(download.suggestedFilename(), "morvik_30_word_list_delayed_recall_sessions.csv");
   // The session file's form: the header and one row, each ended by CR LF.
@@ -216,14 +205,16 @@ test("a page that sets its object up late gets the screen at once, and an unchan
     });
   });
   await page.goto(web.server.url);
-  await page.waitForFunction(() => window.Module && typeof Module._nuriham_records_path === "function");
+  await waitForPage(page, () => window.Module && typeof Module._nuriham_records_path === "function", null,
+    "the game's module", () => typeof window.Module);
   await frames(page, 30);
   assert.equal(await page.evaluate(() => window.__states.length), 0);
 
   await page.evaluate(() => {
     window.__uiReady = true;
   });
-  await frames(page, 3);
+  await waitForPage(page, () => window.__states.length > 0, null,
+    "the first setState once the page's object shows", () => window.__states.length);
   assert.deepEqual(await page.evaluate(() => window.__states), [expected("menu.json")]);
   await frames(page, 20);
   assert.equal(await page.evaluate(() => window.__states.length), 1, "twenty identical frames, one setState");
@@ -253,12 +244,14 @@ test("a setState that throws once does not stop the game", async () => {
     });
   });
   await page.goto(web.server.url);
-  await page.waitForFunction(() => window.__calls.length === 1);
+  await waitForPage(page, () => window.__calls.length === 1, null, "the first setState",
+    () => window.__calls);
   await frames(page, 10);
   assert.equal(await page.evaluate(() => window.__calls.length), 1, "the failed text is not offered again");
   await page.locator("#canvas").focus();
   await page.keyboard.press("Space");
-  await page.waitForFunction(() => window.__calls.length === 2);
+  await waitForPage(page, () => window.__calls.length === 2, null, "the study screen's setState",
+    () => window.__calls);
   const state = JSON.parse(await page.evaluate(() => window.__calls[1]));
   assert.equal(state.hudVisible, true);
   assert.equal(await page.locator("#hud").isVisible(), true);
@@ -276,7 +269,7 @@ test("closing the page finishes the session under way as stopped", async () => {
   await waitForState(page, (s) => s.toastText !== "");
   assert.equal(await recordsText(page), "", "no row while the session is under way");
   await page.evaluate(() => window.dispatchEvent(new Event("beforeunload")));
-  const rows = (await recordsText(page)).trim().split(/\r?\n/);
+  const rows = await waitForStoredRows(page, 1);
   assert.equal(rows.length, 2);
   assert.match(rows[1], /stopped/);
   assert.deepEqual(errors, []);
@@ -300,9 +293,9 @@ test("two tabs of the page keep each other's rows", async () => {
   const a = await openPage(web.browser, web.server.url, { context });
   const b = await openPage(web.browser, web.server.url, { context }); // loaded before any row exists
   await playOneAndClose(a.page);
-  assert.equal((await storedRows(a.page, 1)).length, 2, "the first tab's row is stored");
+  assert.equal((await waitForStoredRows(a.page, 1)).length, 2, "the first tab's row is stored");
   await playOneAndClose(b.page);
-  assert.equal((await storedRows(b.page, 2)).length, 3, "the second tab's row is added, not put in place of the first");
+  assert.equal((await waitForStoredRows(b.page, 2)).length, 3, "the second tab's row is added, not put in place of the first");
 
   const c = await openPage(web.browser, web.server.url, { context });
   const [download] = await Promise.all([c.page.waitForEvent("download"), c.page.click("#records-button")]);
@@ -336,23 +329,31 @@ test("odd or failing answers from consumeAction are no action", async () => {
       () => "START",
     ];
     window.__oddLeft = odd.length;
-    const watch = setInterval(() => {
-      const ui = window.__halvoGameUi;
-      if (!ui || ui.__odd) return;
-      clearInterval(watch);
-      const original = ui.consumeAction;
-      ui.consumeAction = function () {
-        if (odd.length) {
-          window.__oddLeft = odd.length - 1;
-          return odd.shift()();
+    // Patched the moment the page puts its object in place (through the
+    // state recorder's setter), so no frame asks the page's own first.
+    const recorder = Object.getOwnPropertyDescriptor(window, "__halvoGameUi");
+    Object.defineProperty(window, "__halvoGameUi", {
+      configurable: true,
+      get: recorder.get,
+      set(ui) {
+        if (ui && typeof ui.consumeAction === "function" && !ui.__odd) {
+          const original = ui.consumeAction;
+          ui.consumeAction = function () {
+            if (odd.length) {
+              window.__oddLeft = odd.length - 1;
+              return odd.shift()();
+            }
+            return original.call(this);
+          };
+          ui.__odd = true;
         }
-        return original.call(this);
-      };
-      ui.__odd = true;
-    }, 0);
+        recorder.set.call(window, ui);
+      },
+    });
   });
   await page.goto(web.server.url);
-  await page.waitForFunction(() => window.__oddLeft === 0);
+  await waitForPage(page, () => window.__oddLeft === 0, null, "every odd value handed to the game",
+    () => window.__oddLeft);
   await frames(page, 5);
   assert.equal(await page.evaluate(() => window.__states.length), 1, "still the menu, sent once");
   assert.equal((await lastState(page)).menuVisible, true);

@@ -15,6 +15,7 @@ import { chromium } from "playwright-core";
 import {
   serve, launch, openPage, waitForState, recordStates, clientPoint, blockCenter, seriousAxeProblems,
   RIGHT, isStudy, questionNumber, CHROMIUM_OPTIONS, DIST, DIST_TEST,
+  waitForFirstState,
 } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -106,7 +107,7 @@ test("after one visit the game starts offline, plays a level and hands over its 
   await context.setOffline(true);
   const before = asked.length;
   await page.reload();
-  await page.waitForFunction(() => window.__states && window.__states.length > 0);
+  await waitForFirstState(page);
   const summary = await playLevelOneByMouse(page);
   assert.deepEqual(summary.modalLines, ["이번 단계 점수 6 / 6"]);
   await page.click("#modal-secondary"); // back to the menu: the session's row is written
@@ -163,7 +164,7 @@ test("a new build replaces the old one whole: two reloads run it and no page mix
 
   copyBuild(next, site); // the server now has build B
   await page.reload();
-  await page.waitForFunction(() => window.__states && window.__states.length > 0);
+  await waitForFirstState(page);
   // Meanwhile the browser finds the new build's worker, which installs and
   // takes over by itself.
   await until(page, async (id) => (await caches.keys()).join() === "nuriham-" + id, B.id, 120000);
@@ -219,7 +220,7 @@ test("Chromium finds nothing missing to install the page as an app", async (t) =
   const page = await context.newPage();
   await page.addInitScript(recordStates);
   await page.goto(server.url);
-  await page.waitForFunction(() => window.__states && window.__states.length > 0);
+  await waitForFirstState(page);
   await offlineReady(page);
   const cdp = await context.newCDPSession(page);
   const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
@@ -356,7 +357,9 @@ test("a slow download shows its progress", async (t) => {
   });
   await page.goto(server.url, { waitUntil: "commit" });
   const seen = [];
+  const deadline = Date.now() + 60000;
   while (!(await page.evaluate(() => window.__states && window.__states.length > 0))) {
+    if (Date.now() > deadline) assert.fail(`the game did not start in 60 s; progress seen: ${JSON.stringify(seen)}`);
     const shown = await page.evaluate(() => {
       const bar = document.getElementById("boot-progress");
       return bar && !bar.hidden ? [bar.value, document.getElementById("boot-title").textContent] : null;

@@ -8,6 +8,7 @@ import fs from "node:fs";
 import {
   browserFixture, openPage, waitForState, RIGHT, isStudy, questionNumber, clientPoint,
   blockCenter, waitForAnswer, recordsText, recordsPath, writeOldRecordsFile,
+  waitForFirstState, waitForRead,
 } from "./support.mjs";
 
 const web = browserFixture();
@@ -57,12 +58,10 @@ async function journals(page) {
 // Waits until the journal of the page's own tab counts `answers` answers.
 async function waitForJournal(page, answers) {
   const tab = await page.evaluate(() => NurihamStore.tab());
-  for (let i = 0; i < 100; i++) {
-    const mine = (await journals(page)).find((j) => j.tab === tab);
-    if (mine && mine.answers === answers) return mine;
-    await page.waitForTimeout(50);
-  }
-  assert.fail(`no journal with ${answers} answers`);
+  const all = await waitForRead(() => journals(page),
+    (list) => list.some((j) => j.tab === tab && j.answers === answers),
+    `tab ${tab}'s journal with ${answers} answers`);
+  return all.find((j) => j.tab === tab);
 }
 
 // The local time in the session file's form.
@@ -117,7 +116,7 @@ test("a page that dies after three answers leaves that session once, as a stoppe
 
   // Opened once more (and in a second tab at once), it is not taken again.
   await again.page.reload();
-  await again.page.waitForFunction(() => window.__states && window.__states.length > 0);
+  await waitForFirstState(again.page);
   const third = await openPage(web.browser, web.server.url, { context });
   assert.equal(await download(again.page), csv);
   assert.equal(await recordsText(third.page), csv);
@@ -138,9 +137,8 @@ test("two tabs that leave identical rows keep both", async () => {
     await waitForState(page, (s) => s.menuVisible);
   }
   const row = `${GAME},stopped,2025-03-14T10:02:07,2025-03-14T10:02:07,0,ko,0,0,0,0,0,0\r\n`;
-  for (let i = 0; i < 50 && (await recordsText(tabs[0].page)) !== HEADER + row + row; i++) {
-    await tabs[0].page.waitForTimeout(100);
-  }
+  await waitForRead(() => recordsText(tabs[0].page), (csv) => csv === HEADER + row + row,
+    "both tabs' rows stored");
   const fresh = await openPage(web.browser, web.server.url, { context });
   assert.equal(await download(fresh.page), HEADER + row + row);
   assert.deepEqual([...tabs.flatMap((t) => t.errors), ...fresh.errors], []);
@@ -160,13 +158,10 @@ test("a reload takes its own session once and leaves a live tab's journal alone"
   // finish before the page goes, the journal is found by the page that
   // follows: one row either way.
   await a.page.reload();
-  await a.page.waitForFunction(() => window.__states && window.__states.length > 0);
+  await waitForFirstState(a.page);
   await a.page.evaluate(() => NurihamStore.ready());
-  let rows = [];
-  for (let i = 0; i < 50 && rows.length < 1; i++) {
-    rows = rowsOf(await recordsText(a.page));
-    if (!rows.length) await a.page.waitForTimeout(100);
-  }
+  let rows = rowsOf(await waitForRead(() => recordsText(a.page), (csv) => rowsOf(csv).length > 0,
+    "the reloaded tab's session stored"));
   assert.equal(rows.length, 1);
   assert.deepEqual(rows[0].slice(7), ["2", "0", "0", "0", "2"], "the first tab's two answers");
   assert.deepEqual((await journals(a.page)).map((j) => j.tab), [bJournal.tab],
@@ -176,7 +171,8 @@ test("a reload takes its own session once and leaves a live tab's journal alone"
   await b.page.bringToFront();
   await b.page.keyboard.press("Escape");
   await waitForState(b.page, (s) => s.menuVisible);
-  rows = rowsOf(await recordsText(b.page));
+  rows = rowsOf(await waitForRead(() => recordsText(b.page), (csv) => rowsOf(csv).length > 1,
+    "the live tab's session stored"));
   assert.equal(rows.length, 2);
   assert.deepEqual(rows[1].slice(7), ["1", "0", "0", "0", "1"]);
   assert.deepEqual(await journals(b.page), []);
@@ -216,7 +212,7 @@ test("rows stored by an earlier page are brought over once, in order, each on a 
   await a.page.keyboard.press("Escape");
   await waitForState(a.page, (s) => s.menuVisible);
   await a.page.reload();
-  await a.page.waitForFunction(() => window.__states && window.__states.length > 0);
+  await waitForFirstState(a.page);
   const csv = await download(a.page);
   assert.ok(csv.startsWith(expected));
   assert.equal(csv.split("\r\n").length, expected.split("\r\n").length + 1, "one row more");

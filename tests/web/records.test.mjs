@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import {
   browserFixture, openPage, waitForState, RIGHT, isQuestion, isStudy, clientPoint,
   blockCenter, waitForAnswer, recordsText, axNodes, replaceStoredRows, recordsPath, writeOldRecordsFile,
+  waitForStoredRows,
 } from "./support.mjs";
 
 const web = browserFixture();
@@ -49,8 +50,7 @@ test("after two finished games and one stopped, the table and the chart show exa
   await waitForAnswer(page, 1);
   await page.keyboard.press("Escape");
   await waitForState(page, (s) => s.menuVisible);
-  const csv = await recordsText(page);
-  const stopped = csv.trim().split("\r\n")[3].split(",");
+  const stopped = (await waitForStoredRows(page, FINISHED.length + 1))[3].split(",");
   assert.equal(stopped[1], "stopped", "the game wrote its own row after the two");
 
   await openView(page);

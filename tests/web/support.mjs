@@ -144,7 +144,7 @@ export async function openPage(browser, url, options = {}) {
   });
   await page.addInitScript(recordStates);
   await page.goto(url);
-  await page.waitForFunction(() => window.__states && window.__states.length > 0);
+  await waitForFirstState(page);
   return { context, page, errors };
 }
 
@@ -153,9 +153,30 @@ export async function lastState(page) {
   return page.evaluate(() => JSON.parse(window.__states[window.__states.length - 1]));
 }
 
+// Waits until `condition` (run in the page) is true, and returns its
+// handle. On the deadline fails naming `what` was awaited and what `seen`
+// (run in the page too) shows of it then.
+export async function waitForPage(page, condition, arg, what, seen, timeout = 10000) {
+  try {
+    return await page.waitForFunction(condition, arg, { timeout });
+  } catch (e) {
+    if (e.name !== "TimeoutError") throw e;
+    const last = seen ? await page.evaluate(seen, arg).catch((err) => `(unreadable: ${err})`) : undefined;
+    throw new Error(`waited ${timeout} ms for ${what}; last seen: ${JSON.stringify(last)}`);
+  }
+}
+
+// Waits for the page's first state after a (re)load: the game has started.
+export async function waitForFirstState(page, timeout = 30000) {
+  await waitForPage(page, () => window.__states && window.__states.length > 0, null,
+    "the game's first state", () => ({ states: window.__states && window.__states.length,
+      boot: document.getElementById("boot-title")?.textContent }), timeout);
+}
+
 // Waits until the last state received satisfies `predicate` (run in the page).
 export async function waitForState(page, predicate, arg) {
-  await page.waitForFunction(
+  await waitForPage(
+    page,
     ([src, a]) => {
       const list = window.__states;
       if (!list || !list.length) return false;
@@ -166,7 +187,8 @@ export async function waitForState(page, predicate, arg) {
       );
     },
     [predicate.toString(), arg],
-    { timeout: 10000 },
+    `a state where ${predicate.toString()}${arg === undefined ? "" : ` (arg ${JSON.stringify(arg)})`}`,
+    () => (window.__states && window.__states.length ? window.__states[window.__states.length - 1] : "no state yet"),
   );
   return lastState(page);
 }
@@ -250,6 +272,40 @@ export async function waitForAnswer(page, n) {
 // tab), or "" when there is none yet.
 export async function recordsText(page) {
   return page.evaluate(() => (window.NurihamStore ? NurihamStore.csv() : ""));
+}
+
+// Reads `read()` (an asynchronous look at the page, such as its stored
+// records, which waitForFunction cannot wait on) until `accept` holds for
+// what it gives, and returns that. Fails after `timeout` ms naming what was
+// awaited and the last thing read.
+export async function waitForRead(read, accept, what, timeout = 10000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const value = await read();
+    if (accept(value)) return value;
+    if (Date.now() > deadline) {
+      throw new Error(`waited ${timeout} ms for ${what}; last read: ${JSON.stringify(value)}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// The lines of the page's CSV (header first) once the store holds at least
+// `count` session rows.
+export async function waitForStoredRows(page, count, timeout) {
+  const csv = await waitForRead(
+    () => recordsText(page),
+    (text) => text.split("\r\n").filter(Boolean).length >= count + 1,
+    `${count} stored session row(s)`,
+    timeout,
+  );
+  return csv.split("\r\n").filter(Boolean);
+}
+
+// The page's CSV once it matches `pattern`.
+export async function waitForRecords(page, pattern, timeout) {
+  return waitForRead(() => recordsText(page), (text) => pattern.test(text),
+    `stored records matching ${pattern}`, timeout);
 }
 
 // ---- assistive technology's view ----
