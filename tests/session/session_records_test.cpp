@@ -90,32 +90,47 @@ TEST_F(Records, RowsThatFindNoPlaceAreHeldAndWrittenAheadOfTheNextOne) {
   };
   const Fallback fallbacks[] = {{"no user directory", {}},
                                 {"user directories blocked too", {blocked(), blocked() / "x"}}};
+  // Then a place to write comes free: the install directory, or a per-user
+  // directory while the install stays blocked.
+  const bool install_frees[] = {true, false};
   for (const Fallback& f : fallbacks) {
-    SCOPED_TRACE(f.name);
-    fs::remove_all(primary());
-    SessionRecords records([&] { return f.dirs; });
-    SessionLogger logger = logger_in(tmp.path() / "blocker" / "other" / "session_logs");
+    for (const bool install_free : install_frees) {
+      SCOPED_TRACE(std::string(f.name) +
+                   (install_free ? ", then the install" : ", then a user directory"));
+      fs::remove_all(primary());
+      fs::remove_all(user());
+      std::vector<fs::path> dirs = f.dirs;
+      SessionRecords records([&] { return dirs; });
+      SessionLogger logger = logger_in(tmp.path() / "blocker" / "other" / "session_logs");
 
-    play(records, logger, 4, 0);
-    EXPECT_EQ(records.finish(logger, "stopped"), std::nullopt);
-    EXPECT_FALSE(logger.active) << "the next game starts a fresh session";
-    play(records, logger, 0, 2);
-    EXPECT_EQ(records.finish(logger, "stopped"), std::nullopt);
-    EXPECT_FALSE(records.held_rows().empty());
+      play(records, logger, 4, 0);
+      EXPECT_EQ(records.finish(logger, "stopped"), std::nullopt);
+      EXPECT_FALSE(logger.active) << "the next game starts a fresh session";
+      play(records, logger, 0, 2);
+      EXPECT_EQ(records.finish(logger, "stopped"), std::nullopt);
+      EXPECT_FALSE(records.held_rows().empty());
 
-    logger.log_dir = primary();  // the install has become writable
-    play(records, logger, 6, 1);
-    EXPECT_TRUE(logger.active);
-    EXPECT_EQ(records.finish(logger, "completed"), primary() / (KEY + "_sessions.csv"));
-    EXPECT_TRUE(records.held_rows().empty());
+      fs::path written;
+      if (install_free) {
+        logger.log_dir = primary();
+        written = primary() / (KEY + "_sessions.csv");
+      } else {
+        dirs.push_back(user());
+        written = user() / (KEY + "_sessions.csv");
+      }
+      play(records, logger, 6, 1);
+      EXPECT_TRUE(logger.active);
+      EXPECT_EQ(records.finish(logger, "completed"), written);
+      EXPECT_TRUE(records.held_rows().empty());
 
-    const auto rows = read_session_file(primary() / (KEY + "_sessions.csv"), KEY);
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(column(rows[0], "correct_actions"), 4);
-    EXPECT_EQ(column(rows[1], "wrong_actions"), 2);
-    EXPECT_EQ(column(rows[2], "correct_actions"), 6);
-    EXPECT_EQ(rows[2][1], "completed");
-    EXPECT_LT(rows[0][2], rows[1][2]) << "held rows keep the order the sessions finished in";
+      const auto rows = read_session_file(written, KEY);
+      ASSERT_EQ(rows.size(), 3u);
+      EXPECT_EQ(column(rows[0], "correct_actions"), 4);
+      EXPECT_EQ(column(rows[1], "wrong_actions"), 2);
+      EXPECT_EQ(column(rows[2], "correct_actions"), 6);
+      EXPECT_EQ(rows[2][1], "completed");
+      EXPECT_LT(rows[0][2], rows[1][2]) << "held rows keep the order the sessions finished in";
+    }
   }
 }
 
