@@ -267,9 +267,11 @@ test("the guide shows the catalogue's guide text in Korean, scrolled by wheel, k
       .waitForFunction((f) => document.querySelector("#modal-guide").scrollTop > f, from, { timeout: 5000 })
       .catch(() => {});
     let last = -1;
+    const deadline = Date.now() + 10000;
     for (;;) {
       const now = await guide.evaluate((e) => e.scrollTop);
       if (now === last) return now;
+      if (Date.now() > deadline) assert.fail(`the guide kept scrolling for 10 s; last at ${now}`);
       last = now;
       await page.waitForTimeout(150);
     }
