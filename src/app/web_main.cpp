@@ -2,6 +2,11 @@
 // then it runs one frame per animation frame of the page (at most 60 a
 // second) until its window closes. After every frame the rows the game wrote
 // go to the page's store, and the session under way to its journal.
+//
+// While nothing happens (idle_watch.h) the game runs a few frames a second on
+// a timer instead, still reading the page's actions and looking for its
+// object; any input event on the page brings it back to every animation
+// frame at once, so a key or a tap is handled in the next frame as before.
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -22,11 +27,18 @@
 #include "platform/display.h"
 #include "platform/sdl_runtime.h"
 #include "web/frame_pacer.h"
+#include "web/idle_watch.h"
 #include "web/web_dom_overlay.h"
 
 namespace nuriham {
 
 namespace {
+
+// Quiet frames (about a sixth of a second) before the game counts as idle,
+// and how often an idle game still runs a frame (reading the page's actions
+// and looking for its object).
+constexpr int kQuietFramesBeforeIdle = 10;
+constexpr int kIdleFrameMs = 500;
 
 // What the browser run holds between frames. The members go in reverse
 // order: the game (its fonts) before SDL.
@@ -34,6 +46,11 @@ struct WebRun {
   SdlRuntime sdl;
   std::unique_ptr<Game> game;
   FramePacer pacer{FPS};
+  IdleWatch idle{kQuietFramesBeforeIdle};
+  // Whether the loop runs on the idle timer rather than on animation frames.
+  bool slow = false;
+  // The page overlay (owned by the game).
+  const WebDomOverlay* overlay = nullptr;
   bool session_was_active = false;
   // The counters of the session under way as last sent to the journal.
   std::vector<std::pair<std::string, long long>> journaled_metrics;
@@ -74,6 +91,27 @@ EM_JS(void, nuriham_store_rows, (const char* path_utf8, const char* header_utf8)
   if (text.startsWith(header)) text = text.substring(header.length);
   NurihamStore.sessionFinished(text);
 });
+
+// Input events anywhere on the page (seen at the window before anything
+// else handles them), focus moves, a resize and the tab shown or hidden wake
+// an idle game: nuriham_wake runs the loop on animation frames again, before
+// SDL queues the event, so the next frame handles it. While the game is not
+// idle a listener only reads a flag.
+EM_JS(void, nuriham_watch_page_events, (), {
+  var wake = function() {
+    if (!Module["nurihamIdle"]) return;
+    Module["nurihamIdle"] = false;
+    Module["_nuriham_wake"]();
+  };
+  ["keydown", "keyup", "pointerdown", "pointerup", "pointermove", "pointercancel",
+   "mousedown", "mouseup", "mousemove", "wheel", "click", "touchstart", "touchmove",
+   "touchend", "touchcancel", "focusin", "focusout", "resize"].forEach(function(type) {
+    window.addEventListener(type, wake, { capture: true, passive: true });
+  });
+  document.addEventListener("visibilitychange", wake, true);
+});
+
+EM_JS(void, nuriham_note_idle, (int idle), { Module["nurihamIdle"] = !!idle; });
 
 // The session under way, for the page's journal: its "stopped" row as of now.
 EM_JS(void, nuriham_store_journal, (const char* row_utf8, int answers), {
@@ -146,18 +184,62 @@ void finish(WebRun* run) {
   throw;
 }
 
-// One game frame per animation frame that is due.
+// Runs the loop on the idle timer or on every animation frame. Called in a
+// frame, the new pace starts with the next one.
+void set_pace(WebRun& run, bool slow) {
+  if (slow == run.slow) return;
+  run.slow = slow;
+  nuriham_note_idle(slow ? 1 : 0);
+  if (slow) {
+    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kIdleFrameMs);
+  } else {
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+  }
+}
+
+// One game frame per animation frame that is due (or per tick of the idle
+// timer): the game's step, in its three parts.
 void frame(void* arg) {
   auto* run = static_cast<WebRun*>(arg);
   if (!run->pacer.due(emscripten_get_now())) return;
+  Game& game = *run->game;
+  FrameActivity activity;
+  // The page's event handlers queue input as it comes, between frames.
+  activity.input = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+  activity.timer_running = game.feedback_timer() > 0;
+  const long presents_before = game.canvas().presents();
+  const long sent_before = run->overlay ? run->overlay->bridge().states_sent() : 0;
   bool running = true;
+  bool drawn = false;
   try {
-    running = run->game->step();
+    running = game.handle_events();
+    game.update();
+    activity.page_action = run->overlay != nullptr && run->overlay->took_page_value();
+    // An idle game given no input, no page action and no countdown is in the
+    // state it showed last: its frame and its page state would be the ones
+    // already shown and sent, so they are neither described nor compared.
+    const bool unchanged = run->idle.idle() && running && !activity.input &&
+                           !activity.page_action && !activity.timer_running;
+    if (!unchanged) {
+      game.draw();
+      drawn = true;
+    }
   } catch (...) {
     fail(run, "누리함이 오류로 멈췄습니다");
   }
-  keep_records(*run);
-  if (!running) finish(run);
+  // Rows are written only when a move finishes a session, never in an unchanged frame.
+  if (drawn) keep_records(*run);
+  if (!running) {
+    finish(run);
+    return;
+  }
+  activity.timer_running = activity.timer_running || game.feedback_timer() > 0;
+  activity.changed = game.canvas().presents() != presents_before;
+  if (run->overlay) {
+    activity.page_current = run->overlay->bridge().page_reached();
+    activity.changed = activity.changed || run->overlay->bridge().states_sent() != sent_before;
+  }
+  set_pace(*run, run->idle.after_frame(activity));
 }
 
 // The browser entry proper: SDL, the game with the page overlay, then the
@@ -174,8 +256,9 @@ void run_web() {
     // The page's animation frames pace the loop; the engine must not sleep.
     options.pace_frames = false;
     run->game = std::make_unique<Game>(std::move(options), std::nullopt, web_levels_hook());
-    apply_web_dom_overlay(*run->game);
+    run->overlay = apply_web_dom_overlay(*run->game);
     SDL_AddEventWatch(on_app_event, run);
+    nuriham_watch_page_events();
   } catch (...) {
     fail(run, "누리함을 시작하지 못했습니다");
   }
@@ -190,6 +273,17 @@ void run_web() {
 // way to the page's store); its name is the download's name.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* nuriham_records_path() {
   return nuriham::records_path();
+}
+
+// Something happened on the page while the game was idle: back to a frame
+// on every animation frame, starting with the next one.
+extern "C" EMSCRIPTEN_KEEPALIVE void nuriham_wake() {
+  nuriham::WebRun* run = nuriham::current_run;
+  if (run == nullptr || !run->slow) return;
+  run->idle.wake();
+  nuriham::set_pace(*run, false);
+  // Drops the idle timer's pending tick and asks for an animation frame.
+  emscripten_resume_main_loop();
 }
 
 // The guide text of the text catalogue, which the page's guide dialog shows.

@@ -55,11 +55,13 @@ std::optional<std::string> BrowserOverlayBridge::consume_action() {
 
 void BrowserOverlayBridge::sync(const JsonValue& payload) {
   PageUi* page = page_object();
+  page_reached_ = page != nullptr;
   if (page == nullptr) return;
   std::string text = json_encode(payload);
   if (cache_ && *cache_ == text) return;
   // Recorded before the call: a text the page failed to take is not offered again.
   cache_ = text;
+  ++states_sent_;
   try {
     page->set_state(*cache_);
   } catch (...) {

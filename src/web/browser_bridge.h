@@ -23,6 +23,10 @@ class BrowserOverlayBridge {
 
   // The JSON text last handed to the page.
   const std::optional<std::string>& cache() const { return cache_; }
+  // Whether the page object was there at the last sync (and so holds the cache).
+  bool page_reached() const { return page_reached_; }
+  // How many state texts went to the page so far.
+  long states_sent() const { return states_sent_; }
 
  private:
   PageUi* page_object();
@@ -30,6 +34,8 @@ class BrowserOverlayBridge {
   bool is_web_;
   std::shared_ptr<PageUi> page_;
   std::optional<std::string> cache_;
+  bool page_reached_ = false;
+  long states_sent_ = 0;
 };
 
 }  // namespace nuriham

@@ -168,7 +168,9 @@ JsonValue build_payload(const ChoiceGame& game, const OverlayCapture& capture) {
 WebDomOverlay::WebDomOverlay(std::shared_ptr<PageUi> page) : bridge_(true, std::move(page)) {}
 
 void WebDomOverlay::before_update(ChoiceGame& game) {
-  handle_action(game, bridge_.consume_action(), bridge_);
+  const std::optional<std::string> action = bridge_.consume_action();
+  took_page_value_ = action.has_value();
+  handle_action(game, action, bridge_);
 }
 
 void WebDomOverlay::before_draw(const ChoiceGame& /*game*/) { capture_ = OverlayCapture{}; }

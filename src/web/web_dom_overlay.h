@@ -64,6 +64,10 @@ class WebDomOverlay final : public FramePresenter {
 
   // What the last frame drawn would have shown.
   const OverlayCapture& halvo_overlay_capture() const { return capture_; }
+  // Whether the page handed over an action in the last update (honoured or
+  // dropped; what the bridge takes for nothing does not count).
+  bool took_page_value() const { return took_page_value_; }
+  const BrowserOverlayBridge& bridge() const { return bridge_; }
 
  private:
   // The six screens, recording into the capture.
@@ -85,6 +89,7 @@ class WebDomOverlay final : public FramePresenter {
   BrowserOverlayBridge bridge_;
   OverlayCapture capture_;
   CapturingScreens capturing_{capture_};
+  bool took_page_value_ = false;
 };
 
 // No value gives empty text; text is unchanged; an integer gives its digits.

@@ -111,8 +111,11 @@ TEST(Bridge, SendsOnlyChangedTextsAndRecordsThemBeforeTheCall) {
   auto page = std::make_shared<TestPage>();
   BrowserOverlayBridge bridge(true, page);
   page->bridge = &bridge;
+  EXPECT_FALSE(bridge.page_reached());
   for (int i = 0; i < 5; ++i) bridge.sync(JsonObject{{"n", 1}});
   ASSERT_EQ(page->states.size(), 1u);
+  EXPECT_TRUE(bridge.page_reached());
+  EXPECT_EQ(bridge.states_sent(), 1);
   EXPECT_EQ(page->states[0], R"({"n": 1})");
   EXPECT_EQ(page->cache_at_call[0], R"({"n": 1})");
 
@@ -122,11 +125,14 @@ TEST(Bridge, SendsOnlyChangedTextsAndRecordsThemBeforeTheCall) {
   bridge.sync(JsonObject{{"n", 2}});
   bridge.sync(JsonObject{{"n", 3}});
   EXPECT_EQ(page->states, (std::vector<std::string>{R"({"n": 1})", R"({"n": 2})", R"({"n": 3})"}));
+  EXPECT_EQ(bridge.states_sent(), 3);
 
   // While the page object is gone nothing is encoded or remembered.
   page->here = false;
   bridge.sync(JsonObject{{"n", 4}});
   EXPECT_EQ(bridge.cache(), R"({"n": 3})");
+  EXPECT_FALSE(bridge.page_reached());
+  EXPECT_EQ(bridge.states_sent(), 3);
 }
 
 }  // namespace

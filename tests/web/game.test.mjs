@@ -362,3 +362,65 @@ test("odd or failing answers from consumeAction are no action", async () => {
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// Counts the game's reads of the page's actions; a word put in
+// window.__handOver is handed to the game at its next read, as a page of
+// its own would hand it over, with no event on the page.
+function countReads() {
+  const ui = window.__halvoGameUi;
+  const original = ui.consumeAction;
+  window.__reads = 0;
+  window.__handOver = null;
+  ui.consumeAction = function () {
+    window.__reads += 1;
+    if (window.__handOver) {
+      const word = window.__handOver;
+      window.__handOver = null;
+      return word;
+    }
+    return original.call(this);
+  };
+}
+
+const readsOver = async (page, n) => {
+  const before = await page.evaluate(() => window.__reads);
+  await frames(page, n);
+  return (await page.evaluate(() => window.__reads)) - before;
+};
+
+test("an idle game still reads the page, and a tap, a key or a page's word is taken at once", async () => {
+  const { context, page, errors } = await openPage(web.browser, web.server.url, { hasTouch: true });
+  await page.evaluate(countReads);
+  // The menu sits still: the game stops running on every animation frame
+  // but keeps reading the page's actions now and then.
+  await frames(page, 60);
+  const idleReads = await readsOver(page, 60);
+  assert.ok(idleReads >= 1 && idleReads < 30, `${idleReads} reads over 60 animation frames`);
+
+  // A word the page hands over with no event is read while idle.
+  await page.evaluate(() => { window.__handOver = "start"; });
+  await waitForState(page, isStudy);
+  await page.waitForFunction(() => window.__handOver === null);
+
+  // Idle on the study screen: a key is handled in the next frames.
+  await frames(page, 60);
+  assert.ok((await readsOver(page, 60)) < 30, "idle on the study screen");
+  await page.keyboard.press("Space");
+  await frames(page, 3);
+  const question = await lastState(page);
+  assert.ok(isQuestion(question), "the key passed the study screen at once");
+
+  // Idle on the question: a tap on the right answer is answered at once.
+  await frames(page, 60);
+  assert.ok((await readsOver(page, 60)) < 30, "idle on the question");
+  const at = blockCenter(question, RIGHT[0] + 1);
+  const p = await clientPoint(page, at.x, at.y);
+  await page.touchscreen.tap(p.x, p.y);
+  await frames(page, 3);
+  assert.equal((await lastState(page)).toastText, RIGHT_TOAST, "the tap answered at once");
+  // While the feedback counts down the game runs on every frame.
+  assert.ok((await readsOver(page, 20)) >= 10, "busy during the feedback");
+  assert.deepEqual(await feedbackHistory(page), [RIGHT_TOAST]);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
