@@ -105,10 +105,12 @@ EM_JS(void, nuriham_watch_page_events, (), {
   };
   ["keydown", "keyup", "pointerdown", "pointerup", "pointermove", "pointercancel",
    "mousedown", "mouseup", "mousemove", "wheel", "click", "touchstart", "touchmove",
-   "touchend", "touchcancel", "focusin", "focusout", "resize"].forEach(function(type) {
+   "touchend", "touchcancel", "focus", "blur", "resize"].forEach(function(type) {
     window.addEventListener(type, wake, { capture: true, passive: true });
   });
-  document.addEventListener("visibilitychange", wake, true);
+  ["visibilitychange", "fullscreenchange"].forEach(function(type) {
+    document.addEventListener(type, wake, true);
+  });
 });
 
 EM_JS(void, nuriham_note_idle, (int idle), { Module["nurihamIdle"] = !!idle; });
